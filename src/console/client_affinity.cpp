@@ -56,12 +56,17 @@ uint32_t SensorAffinityMask(int p) {
   return mask;
 }
 
-bool ApplyClientAffinity(const std::string& name) {
+bool ApplyClientAffinity(const std::string& name, const ProcessAccess& access) {
   if (name.empty()) return false;
-  for (const platform::ProcessEntry& process : platform::ListProcesses()) {
+  for (const platform::ProcessEntry& process : access.list()) {
     if (process.exeName != name) continue;
-    const uint32_t mask = ClientAffinityMask(platform::ProcessorCount());
-    if (mask == 0 || !platform::SetProcessAffinityMask(process.pid, mask)) {
+    // A copy of the client that ended meanwhile, or one of another user, must not hide the next.
+    if (!access.open(process.pid)) {
+      platform::DebugPrintf("=== OpenProcess fail : %s ===\n", process.exeName.c_str());
+      continue;
+    }
+    const uint32_t mask = ClientAffinityMask(access.processorCount());
+    if (mask == 0 || !access.setAffinity(process.pid, mask)) {
       platform::OutputDebugStringA("-> SetProcessAffinityMask - error <-\n");
     }
     return true;

@@ -3,9 +3,15 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "platform/process_list.h"
+#include "platform/thread_control.h"
 
 namespace console {
 
@@ -28,9 +34,18 @@ class ClientProcessName {
 // machine has too few processors to split.
 uint32_t ClientAffinityMask(int processorCount);
 
-// Sets the affinity of the first process of that executable name that can be opened. False when
-// the name is empty or no process of that name could be reached.
-bool ApplyClientAffinity(const std::string& name);
+// What the client walk needs from the system; tests put in their own.
+struct ProcessAccess {
+  std::function<std::vector<platform::ProcessEntry>()> list = platform::ListProcesses;
+  std::function<bool(int pid)> open = platform::OpenProcess;
+  std::function<bool(int pid, uint32_t mask)> setAffinity = platform::SetProcessAffinityMask;
+  std::function<int32_t()> processorCount = platform::ProcessorCount;
+};
+
+// Walks every process of that executable name: one that cannot be opened gets a debug line and
+// the walk goes on; the first one opened gets the client's mask and ends the walk. False when
+// the name is empty or no process of that name could be opened.
+bool ApplyClientAffinity(const std::string& name, const ProcessAccess& access = {});
 
 // The sensor's own processors: the last three, bit numbers taken modulo 32.
 uint32_t SensorAffinityMask(int processorCount);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,6 +97,10 @@ std::vector<ProcessEntry> ListProcesses() {
 
 int CurrentProcessId() {
   return static_cast<int>(::getpid());
+}
+
+bool OpenProcess(int pid) {
+  return pid > 0 && ::kill(pid, 0) == 0;
 }
 
 bool SetProcessAffinityMask(int pid, uint32_t mask) {

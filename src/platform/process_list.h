@@ -19,6 +19,11 @@ std::vector<ProcessEntry> ListProcesses();
 
 int CurrentProcessId();
 
+// The desktop's OpenProcess: true while the process exists and this process may act on it (the
+// permission a signal needs); false for one that has ended or belongs to someone else. There is
+// no handle to close.
+bool OpenProcess(int pid);
+
 // Bit n of mask is processor n. Refused (false) for an empty mask or one naming a processor the
 // machine does not have; else places every thread of the process on those processors and returns
 // whether its main thread was placed.

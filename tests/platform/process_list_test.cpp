@@ -140,6 +140,41 @@ TEST(ProcessAffinity, RefusesAProcessThatDoesNotExist) {
   }
 }
 
+TEST(OpenProcess, ReachesLivingProcessesOnly) {
+  SleepingChild child;
+  ASSERT_GT(child.pid(), 0);
+  EXPECT_TRUE(platform::OpenProcess(platform::CurrentProcessId()));
+  EXPECT_TRUE(platform::OpenProcess(child.pid()));
+  pid_t reaped = 0;
+  char program[] = "/bin/true";
+  char* argv[] = {program, nullptr};
+  ASSERT_EQ(::posix_spawn(&reaped, program, nullptr, nullptr, argv, environ), 0);
+  ASSERT_EQ(::waitpid(reaped, nullptr, 0), reaped);
+  int pidMax = 0;
+  std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
+  for (const int pid : {static_cast<int>(reaped), pidMax, 0, -1}) {
+    EXPECT_FALSE(platform::OpenProcess(pid)) << pid;
+  }
+}
+
+// Another user's process cannot be opened. Checked from a child that runs as nobody, so that
+// the test means the same whoever runs it.
+TEST(OpenProcess, RefusesAnotherUsersProcess) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::getuid() == 0 && ::setuid(65534) != 0) ::_exit(2);
+    // The parent is now another user's process (or pid 1 is, where the test is not root).
+    const pid_t other = ::getuid() == 65534 ? ::getppid() : 1;
+    ::_exit(!platform::OpenProcess(other) && platform::OpenProcess(::getpid()) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot become another user here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // Nothing to observe without the privilege, but it must stay quiet and callable again.
 TEST(PowerSettings, KeepProcessorsAwakeIsSilentAndRepeatable) {
   testing::internal::CaptureStderr();
