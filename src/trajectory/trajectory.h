@@ -14,7 +14,9 @@ class cTrajectory {
   static constexpr int kMaxPoints = 1500;
 
   // Replaces the table with the flights of the file. Reading stops at the first entry that the
-  // file does not hold whole; the flights before it are kept. False when anything went wrong.
+  // file does not hold whole (the flights before it are kept) and after 620 entries, with or
+  // without points; a file larger than any table can be is refused unread. False when anything
+  // went wrong.
   bool Load(const char* path);
   void Clear() { m_entries.clear(); }
 

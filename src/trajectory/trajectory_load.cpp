@@ -1,7 +1,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "platform/debug_output.h"
 #include "trajectory/trajectory.h"
@@ -11,6 +13,12 @@ namespace {
 constexpr int64_t kEntryHeadBytes = 24;
 constexpr int64_t kPairBytes = 8;
 constexpr int64_t kTailBytes = 8;
+constexpr int64_t kHeaderBytes = 4;
+// One entry per slot, each with the longest path kept: no table is larger, so a bigger file is
+// refused before a byte of it is read.
+constexpr int64_t kLargestTableBytes =
+    kHeaderBytes +
+    cTrajectory::kSlotCount * (kEntryHeadBytes + cTrajectory::kMaxPoints * kPairBytes + kTailBytes);
 
 using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
 
@@ -28,11 +36,12 @@ float FloatAt(const unsigned char* bytes) {
   return value;
 }
 
-int64_t FileSize(FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-  const long size = std::ftell(file);
-  if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
-  return size;
+// Taken from the file system, which knows sizes past what a long can hold on every platform.
+int64_t FileSize(const char* path) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > static_cast<uintmax_t>(INT64_MAX)) return -1;
+  return static_cast<int64_t>(size);
 }
 
 // Reads the pairs of one entry whose whole length the caller has checked against the file;
@@ -60,22 +69,29 @@ bool cTrajectory::Load(const char* path) {
     platform::DebugPrintf("-> %s cannot be opened: no flight paths <-\n", path);
     return false;
   }
-  const int64_t size = FileSize(file.get());
+  const int64_t size = FileSize(path);
   if (size < 0) {
     platform::DebugPrintf("-> %s cannot be read: no flight paths <-\n", path);
     return false;
   }
-  unsigned char header[4];
+  if (size > kLargestTableBytes) {
+    platform::DebugPrintf(
+        "-> %s is %lld bytes, more than a table of %d flights can be (%lld): no flight paths <-\n",
+        path, static_cast<long long>(size), kSlotCount, static_cast<long long>(kLargestTableBytes));
+    return false;
+  }
+  unsigned char header[kHeaderBytes];
   if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
     platform::DebugPrintf("-> %s has no header: no flight paths <-\n", path);
     return false;
   }
 
   int64_t offset = sizeof header;
+  // Entries without points are read too: the bound counts every entry, not only the kept ones,
+  // so a file of empty heads ends after as many entries as the table has slots.
   int entryIndex = 0;
-  while (Count() < kSlotCount) {
+  for (; entryIndex < kSlotCount && offset < size; ++entryIndex) {
     const int64_t left = size - offset;
-    if (left == 0) break;
     unsigned char head[kEntryHeadBytes];
     if (left < kEntryHeadBytes || std::fread(head, 1, sizeof head, file.get()) != sizeof head) {
       platform::DebugPrintf("-> %s: entry %d cut short at byte %lld, %d flights kept <-\n", path,
@@ -90,20 +106,23 @@ bool cTrajectory::Load(const char* path) {
     entry.m_third = FloatAt(&head[12]);
     entry.m_ElevationDeg = FloatAt(&head[16]);
     entry.m_speed = FloatAt(&head[20]);
-    if (count >= 1) {
-      // Checked before anything is allocated, so a wild count costs nothing.
-      const int64_t body = static_cast<int64_t>(count) * kPairBytes + kTailBytes;
-      if (body > size - offset || !ReadPoints(file.get(), count, entry)) {
-        platform::DebugPrintf(
-            "-> %s: entry %d claims %d points, the file holds %lld more bytes, %d flights kept "
-            "<-\n",
-            path, entryIndex, count, static_cast<long long>(size - offset), Count());
-        return false;
-      }
-      offset += body;
-      m_entries.push_back(std::move(entry));
+    if (count < 1) continue;
+    // Checked before anything is allocated, so a wild count costs nothing.
+    const int64_t body = static_cast<int64_t>(count) * kPairBytes + kTailBytes;
+    if (body > size - offset || !ReadPoints(file.get(), count, entry)) {
+      platform::DebugPrintf(
+          "-> %s: entry %d claims %d points, the file holds %lld more bytes, %d flights kept "
+          "<-\n",
+          path, entryIndex, count, static_cast<long long>(size - offset), Count());
+      return false;
     }
-    ++entryIndex;
+    offset += body;
+    m_entries.push_back(std::move(entry));
+  }
+  if (offset < size) {
+    platform::DebugPrintf(
+        "-> %s: %lld bytes after its %d entries are not read, %d flights kept <-\n", path,
+        static_cast<long long>(size - offset), kSlotCount, Count());
   }
   return true;
 }

@@ -3,12 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "flight_file_bytes.h"
 #include "trajectory/trajectory.h"
 
 namespace {
+
+constexpr int64_t kLargestTable = 4 + 620 * (24 + 1500 * 8 + 8);
+
+// Bytes this process has read from files so far, from the kernel's count, when it keeps one.
+std::optional<int64_t> BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  for (std::string key; io >> key;) {
+    int64_t value = 0;
+    if (!(io >> value)) break;
+    if (key == "rchar:") return value;
+  }
+  return std::nullopt;
+}
 
 FlightFileBytes ThreeFlights() {
   FlightFileBytes file;
@@ -147,6 +165,78 @@ TEST(TableLoadTest, RandomBytesLoadSafely) {
       }
     }
   }
+}
+
+// A file of zeros is all heads without points: it must not be read to its end 24 bytes at a
+// time, and one bigger than any table is not read at all. Sparse, so the big ones cost no disk.
+TEST(TableLoadTest, FilesOfZerosAreReadNoFurtherThanTheTableReaches) {
+  struct ZerosCase {
+    const char* what;
+    int64_t size;
+    bool loaded;
+  };
+  const ZerosCase cases[] = {
+      {"620 empty entries and nothing after", 4 + 620 * 24, true},
+      {"the size of the largest table", kLargestTable, true},
+      {"one byte more than the largest table", kLargestTable + 1, false},
+      {"4 GiB", int64_t{4} << 30, false},
+  };
+  for (const ZerosCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = UniqueTempPath();
+    { std::ofstream create(path, std::ios::binary); }
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(c.size));
+    cTrajectory table;
+    ASSERT_TRUE(ThreeFlights().LoadInto(table));
+    const std::optional<int64_t> before = BytesReadSoFar();
+    EXPECT_EQ(table.Load(path.c_str()), c.loaded);
+    const std::optional<int64_t> after = BytesReadSoFar();
+    std::filesystem::remove(path);
+    EXPECT_EQ(table.Count(), 0);
+    // 620 heads and the read-ahead of the stream's buffer, whatever the file's size.
+    if (before && after) {
+      EXPECT_LT(*after - *before, 64 * 1024);
+    }
+  }
+}
+
+TEST(TableLoadTest, EntriesWithoutPointsCountTowardTheTableSize) {
+  struct BoundCase {
+    const char* what;
+    int emptyEntries;
+    int kept;
+  };
+  const BoundCase cases[] = {
+      {"one empty entry before a flight", 1, 1},
+      {"619 empty entries before a flight", 619, 1},
+      {"620 empty entries before a flight", 620, 0},
+  };
+  for (const BoundCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlightFileBytes file;
+    file.Int32(620);
+    for (int i = 0; i < c.emptyEntries; ++i) file.Entry(0, 1.0f, 0.0f, 10.0f, {});
+    file.Entry(1, 42.0f, 2.0f, 10.0f, {{1.0f, 2.0f}});
+    cTrajectory table;
+    EXPECT_TRUE(file.LoadInto(table));
+    ASSERT_EQ(table.Count(), c.kept);
+    if (c.kept == 1) {
+      EXPECT_EQ(table.Slot(0)->m_carry, 42.0f);
+    }
+  }
+}
+
+TEST(TableLoadTest, TheLargestTableLoadsWhole) {
+  FlightFileBytes file = GridFile(2.0f, 1500);
+  ASSERT_EQ(static_cast<int64_t>(file.Bytes().size()), kLargestTable);
+  cTrajectory table;
+  ASSERT_TRUE(file.LoadInto(table));
+  ASSERT_EQ(table.Count(), 620);
+  EXPECT_EQ(table.Slot(619)->m_pointCount, 1500);
+  EXPECT_EQ(table.Slot(619)->m_carry, 619.0f);
+  file.Bytes().push_back(0);
+  EXPECT_FALSE(file.LoadInto(table));
+  EXPECT_EQ(table.Count(), 0);
 }
 
 }  // namespace
