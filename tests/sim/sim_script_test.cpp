@@ -89,6 +89,8 @@ TEST(SessionScript, RefusesBrokenLinesWithTheirNumber) {
       {"at x place tee\n", "line 1", "time"},
       {"replay /nonexistent/a /nonexistent/b\n", "line 1", "cannot read"},
       {"end 0\n", "line 1", "end"},
+      {"at 1 place tee\nend -1000\n", "line 2", "end takes a time above 0"},
+      {"end -0.5\n", "line 1", "end takes a time above 0"},
       // Numbers beyond what a camera or a session can be would overflow the frame clock.
       {"fps 500\nat 1e300 fail main slow 5\n", "line 2", "a week"},
       {"at 604800.5 place tee\n", "line 1", "a week"},

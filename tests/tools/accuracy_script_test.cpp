@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "free_run_script.h"
 #include "run_directory.h"
+#include "script_check.h"
 #include "script_outline.h"
 #include "sensor_environment.h"
 #include "support/temp_dir.h"
@@ -59,6 +61,47 @@ TEST(ScriptOutline, ReadsTheLengthTheStrikesAndWhereEachStrikeHits) {
 
 TEST(ScriptOutline, AScriptWithoutEndHasNoLength) {
   EXPECT_FALSE(ReadScriptOutline("fps 468\nat 1 place tee\n").end_t.has_value());
+}
+
+// A line the cameras would refuse stops the run before it starts, named by the file's own line
+// number, rather than running the sensor without cameras and blaming what follows.
+TEST(ScriptRefusal, NamesTheLineTheCamerasRefuse) {
+  struct RefusedCase {
+    const char* script;
+    bool freeRun;
+    const char* refusal;  // the start of it
+  };
+  const RefusedCase cases[] = {
+      {"fps 468\nat 1 place tee\nend -1000\n", false, "line 3: end takes a time above 0"},
+      {"fps 468\nat 1 place tee\nend -1000\n", true, "line 3: end takes a time above 0"},
+      {"at 1 place tee\nend 0\n", false, "line 2: end takes a time above 0"},
+      {"end 1e300\n", false, "line 1: end takes a time above 0"},
+      {"end nan\n", false, "line 1: end takes a time above 0"},
+      {"at -1 place tee\nend 5\n", false, "line 1: 'at' needs a time of 0 or more"},
+      {"at 1 place tee\nat 2 shot speed=-40\nend 5\n", false, "line 2: speed must lie"},
+      // Without an fps line the rewrite puts one first; the file's line numbers still hold.
+      {"# no rate\nat 1 place tee\nend -5\n", true, "line 3: end takes a time above 0"},
+      // Only the rewrite is refused: a loop plays on paced cameras only.
+      {"fps 468\nloop\nat 0.5 place tee\nend 5\n", true,
+       "with --free, line 2: loop plays paced cameras only"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::optional<std::string> refusal = ScriptRefusal(c.script, c.freeRun);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->rfind(c.refusal, 0), 0u) << *refusal;
+  }
+}
+
+TEST(ScriptRefusal, PlayableScriptsPass) {
+  for (const char* script : {"fps 468\nat 1 place tee\nat 3 shot speed=60\nend 8\n",
+                             "at 1 place tee\nend 0.5\n", "fps 468\nloop\nend 5\n"}) {
+    SCOPED_TRACE(script);
+    const std::optional<std::string> paced = ScriptRefusal(script, false);
+    EXPECT_FALSE(paced.has_value()) << *paced;
+  }
+  const std::optional<std::string> free = ScriptRefusal("# no rate\nat 1 place tee\nend 5\n", true);
+  EXPECT_FALSE(free.has_value()) << *free;
 }
 
 struct RewriteCase {

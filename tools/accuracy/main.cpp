@@ -14,6 +14,7 @@
 #include "free_run_script.h"
 #include "json_report.h"
 #include "run_directory.h"
+#include "script_check.h"
 #include "script_outline.h"
 #include "session_run.h"
 #include "shot_join.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
   const std::optional<fs::path> script = FindScript(options.script, demo);
   if (!script) return Fail("no script " + options.script + " (nor in " + demo.string() + ")");
   std::string text = ReadWhole(*script);
+  if (const std::optional<std::string> refusal = ScriptRefusal(text, options.freeRun)) {
+    return Fail(script->string() + " " + *refusal);
+  }
   if (options.freeRun) text = FreeRunScript(text);
   setup.outline = ReadScriptOutline(text);
   setup.clubChanges = ClubChanges(setup.outline.strikes);
