@@ -40,7 +40,10 @@ int32_t MissLimit(const ShotRun& run) {
     case CLUB_PUTTER:
       return 3;
     case CLUB_BUNKER:
-      return run.track.firstBallFrame == -1 ? kFirstBallLatestBunker : run.track.firstBallFrame + 4;
+      // The ball may stay hidden in the sand through frame 38, however many frames before it
+      // were empty, the trigger frame too: the wait is bounded by the first-ball rule at frame 39,
+      // and misses end it only when a rule ended the track outright.
+      return run.track.firstBallFrame == -1 ? kEndTrack : run.track.firstBallFrame + 4;
     default:
       return 2;
   }
@@ -292,12 +295,7 @@ bool FirstBallTooLate(const ShotRun& run, int32_t X) {
 }
 
 bool TrackComplete(const ShotRun& run) {
-  const BallTrackState& t = run.track;
-  // Out of the bunker the ball may stay hidden in the sand until frame 38: the wait for it ends
-  // only after more misses than that, or the frame-38 rule could never see frame 39.
-  const bool waitingInSand = run.ClubType() == CLUB_BUNKER && t.firstBallFrame == -1;
-  const bool cold = waitingInSand ? t.missCount > MissLimit(run) : t.missCount >= MissLimit(run);
-  return cold || t.foundCount >= FoundLimit(run);
+  return run.track.missCount >= MissLimit(run) || run.track.foundCount >= FoundLimit(run);
 }
 
 }  // namespace

@@ -119,21 +119,43 @@ TEST(BallTrackDrawn, SecondCandidatesThatCannotBeTheBallAreDropped) {
 }
 
 // Out of the bunker the ball may stay in the sand for a while after the trigger frame: a first
-// ball up to frame 38 still makes a track, none by frame 39 ends the run.
+// ball up to frame 38 still makes a track, none by frame 39 ends the run at frame 39, whether or
+// not the trigger frame showed anything.
 TEST(BallTrackDrawn, ABunkerBallMayShowUpAsLateAsFrame38) {
-  for (const int firstBall : {38, 39}) {
-    SCOPED_TRACE(firstBall);
+  constexpr int kNoBall = -1;
+  const struct {
+    const char* what;
+    bool triggerFrameBall;  // sand and ball thrown up together in frame 0
+    int firstBall;          // first frame after the trigger frame with the ball
+    bool late;
+  } cases[] = {
+      {"frame 38 after a bright trigger frame", true, 38, false},
+      {"frame 39 after a bright trigger frame", true, 39, true},
+      {"frame 38 after an empty trigger frame", false, 38, false},
+      {"frame 39 after an empty trigger frame", false, 39, true},
+      {"only the trigger frame", true, kNoBall, true},
+      {"no ball at all", false, kNoBall, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     DrawnShot shot(CLUB_BUNKER, kRestX, 150);
-    shot.Ball(0, kRestX + 2, 120);  // the trigger frame: sand and ball thrown up together
-    for (int k = firstBall; k < kBunkerShotFrames && k < firstBall + 3; ++k) {
-      shot.Ball(k, kRestX + 2, 110 - 20 * (k - firstBall));
+    if (c.triggerFrameBall) shot.Ball(0, kRestX + 2, 120);
+    for (int k = c.firstBall; c.firstBall != kNoBall && k < c.firstBall + 3; ++k) {
+      if (k < kBunkerShotFrames) shot.Ball(k, kRestX + 2, 110 - 20 * (k - c.firstBall));
     }
     const Step step = shot.Track();
-    const bool late = firstBall > 38;
-    EXPECT_EQ(step == Step::kEnd, late) << shot.Log();
-    EXPECT_EQ(Count(shot.Log(), "-> No First Ball <-"), late ? 1u : 0u);
-    EXPECT_EQ(shot.run.track.firstBallFrame, firstBall);
-    EXPECT_EQ(shot.run.outcome, late ? ANALYSIS_NO_SHOT : ANALYSIS_DELIVERED);
+    const std::string log = shot.Log();
+    EXPECT_EQ(step == Step::kEnd, c.late) << log;
+    EXPECT_EQ(Count(log, "-> No First Ball <-"), c.late ? 1u : 0u);
+    EXPECT_EQ(shot.run.track.firstBallFrame, c.firstBall);
+    EXPECT_EQ(shot.run.outcome, c.late ? ANALYSIS_NO_SHOT : ANALYSIS_DELIVERED);
+    if (c.late) {
+      // Frames 0 to 39 were looked at, and the rule was the last word.
+      EXPECT_EQ(Count(log, "-> m_foundBallArea.m_x : "), 40u);
+      EXPECT_TRUE(log.ends_with("-> No First Ball <-\n")) << log;
+    } else {
+      EXPECT_EQ(shot.run.track.foundCount, 3 + (c.triggerFrameBall ? 1 : 0));
+    }
   }
 }
 
