@@ -81,6 +81,8 @@ CTestKestrixDlg::CTestKestrixDlg(const std::string& workingDirectory)
   }
   ConnectWindowCommands();
   core_.SetRecordObserver(&CTestKestrixDlg::OnRecord, this);
+  core_.SetClubSelectionHooks(
+      {&CTestKestrixDlg::OnClientGameMode, &CTestKestrixDlg::OnClientClubType, this});
   // Client codes heard by the listener run here, on the user-interface thread.
   core_.SetControlWake(&CTestKestrixDlg::OnControlWork, this);
 }
@@ -89,6 +91,7 @@ CTestKestrixDlg::~CTestKestrixDlg() {
   Shutdown();
   core_.SetControlWake(nullptr, nullptr);
   core_.SetRecordObserver(nullptr, nullptr);
+  core_.SetClubSelectionHooks({});
   keeper_.Join();
   if (cleanup_.joinable()) cleanup_.join();
 }
@@ -160,7 +163,7 @@ void CTestKestrixDlg::Initialise() {
 
   std::error_code noFlag;
   if (std::filesystem::exists(std::filesystem::path(workingDirectory_) / kPutterFlagFile, noFlag)) {
-    controls_.club->setCurrentIndex(CLUB_PUTTER);
+    ShowClubType(CLUB_PUTTER);
   }
 }
 
@@ -365,11 +368,25 @@ void CTestKestrixDlg::ShowRecords() {
     show(controls_.sideSpin, record.m_sideSpin);
     show(controls_.backSpin, record.m_backSpin);
   }
-  // A club notice is shown in the combo without running the combo's change handler.
-  if (clubNotice_.Take(record)) {
-    const int club = static_cast<int>(record.m_VAngle);
-    if (club >= 0 && club < controls_.club->count()) controls_.club->setCurrentIndex(club);
-  }
+  if (clubNotice_.Take(record)) ShowClubType(static_cast<int32_t>(record.m_VAngle));
+}
+
+// The combo's change handler is connected to the operator's choice (activated) only, so a club
+// shown here is not switched to once more.
+void CTestKestrixDlg::ShowClubType(int32_t clubType) {
+  if (clubType < 0 || clubType >= controls_.club->count()) return;
+  controls_.club->setCurrentIndex(clubType);
+}
+
+// Both cameras through the handler of their "game mode" boxes, as if the operator had clicked
+// them: boxes, editing state, the controls around the views and the camera switch go together.
+void CTestKestrixDlg::OnClientGameMode(void* context) {
+  auto* window = static_cast<CTestKestrixDlg*>(context);
+  for (int index = 0; index < 2; ++index) window->SelectMode(index, CameraMode::Game);
+}
+
+void CTestKestrixDlg::OnClientClubType(int32_t clubType, void* context) {
+  static_cast<CTestKestrixDlg*>(context)->ShowClubType(clubType);
 }
 
 void CTestKestrixDlg::paintEvent(QPaintEvent*) {

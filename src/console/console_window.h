@@ -100,6 +100,11 @@ class CTestKestrixDlg : public QDialog {
 
   static void OnRecord(int32_t sensorType, const ShotResultRecord& record, void* context);
   static void OnControlWork(void* context);
+  // The client's club selection, run by the core on this window's thread.
+  static void OnClientGameMode(void* context);
+  static void OnClientClubType(int32_t clubType, void* context);
+  // Selects the club type in the Club combo without running the combo's change handler.
+  void ShowClubType(int32_t clubType);
 
   console::ConsoleControls controls_;
   SensorCore core_;

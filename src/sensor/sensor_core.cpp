@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "VarnokV2.h"
+#include "analysis/shot_record.h"
 #include "camera/camera_modes.h"
+#include "camera/settings_file.h"
 #include "clientlink/client_link.h"
 #include "platform/debug_output.h"
 
@@ -44,6 +46,10 @@ void SensorCore::SetRecordObserver(RecordObserver observer, void* context) {
   observerContext_ = context;
 }
 
+void SensorCore::SetClubSelectionHooks(const ClubSelectionHooks& hooks) {
+  clubHooks_ = hooks;
+}
+
 std::string SensorCore::PutterFlagPath() const {
   return (std::filesystem::path(workingDirectory_) / kPutterFlagFile).string();
 }
@@ -72,6 +78,11 @@ bool SensorCore::Start() {
   main_.m_resultCallbacks[0] = &SensorCore::OnMainRecord;
   side_.m_resultCallbacks[1] = &SensorCore::OnSideRecord;
   const bool bothOpen = OpenBoth();
+  // Said once, where the installer looks: a camera without its settings runs on defaults, and
+  // shots without a records folder go out unrecorded.
+  TellSettingsFileTrouble(main_.SettingsPath(), "main");
+  TellSettingsFileTrouble(side_.SettingsPath(), "side");
+  TellUnusableDataFolder(workingDirectory_);
   WireCameras();
 
   // The last club the client chose was the putter: start putting at once.
@@ -171,7 +182,11 @@ void SensorCore::SelectClub(int64_t lParam) {
   std::error_code ignored;
   std::filesystem::remove(PutterFlagPath(), ignored);
   CMainCamera* cameras[] = {&main_, &side_};
-  for (CMainCamera* camera : cameras) RequestCameraMode(*camera, CameraMode::Game);
+  if (clubHooks_.enterGameMode != nullptr) {
+    clubHooks_.enterGameMode(clubHooks_.context);
+  } else {
+    for (CMainCamera* camera : cameras) RequestCameraMode(*camera, CameraMode::Game);
+  }
 
   const auto clubCode = static_cast<uint64_t>(lParam);
   // Handed back in every shot record as the client sent it; one that does not fit is -1.
@@ -189,10 +204,14 @@ void SensorCore::SelectClub(int64_t lParam) {
     std::ofstream(PutterFlagPath(), std::ios::binary);
   }
   for (CMainCamera* camera : cameras) camera->m_clubCode = recordedCode;
-  SwitchClubType(clubType);
+  ChangeClubType(clubType, true);
 }
 
 void SensorCore::SwitchClubType(int32_t clubType) {
+  ChangeClubType(clubType, false);
+}
+
+void SensorCore::ChangeClubType(int32_t clubType, bool showInConsole) {
   CMainCamera* cameras[] = {&main_, &side_};
   for (CMainCamera* camera : cameras) {
     if (clubType >= 0) camera->m_clubType = clubType;
@@ -200,6 +219,10 @@ void SensorCore::SwitchClubType(int32_t clubType) {
   std::this_thread::sleep_for(kClubSelectionPause);
   const int32_t classify = main_.m_clubType == CLUB_PUTTER ? 0 : 1;
   for (CMainCamera* camera : cameras) camera->StartClassification(classify);
+  // An unknown club code keeps the club type, and the console shows the one kept.
+  if (showInConsole && clubHooks_.showClubType != nullptr) {
+    clubHooks_.showClubType(main_.m_clubType, clubHooks_.context);
+  }
   std::this_thread::sleep_for(kClubSelectionPause);
   for (CMainCamera* camera : cameras) {
     camera->m_watch.m_ballState = BALL_EMPTY;

@@ -31,6 +31,17 @@ class SensorCore {
 
   void SetRecordObserver(RecordObserver observer, void* context);
 
+  // A console's part of the client's club selection, called on the control thread. With
+  // enterGameMode set, the console's game-mode handler takes both cameras to game mode (its
+  // boxes, controls and camera switch together) in place of the core's own switch; showClubType
+  // is told the club type the cameras hold once the classification has restarted.
+  struct ClubSelectionHooks {
+    void (*enterGameMode)(void* context) = nullptr;
+    void (*showClubType)(int32_t clubType, void* context) = nullptr;
+    void* context = nullptr;
+  };
+  void SetClubSelectionHooks(const ClubSelectionHooks& hooks);
+
   // Opens the main camera (which creates the shared block), then the side camera, wires them and
   // starts listening for the client. Returns true when both cameras opened; a camera that did
   // not open is retried by ReconnectTick. A client link held by another live sensor is said
@@ -87,6 +98,7 @@ class SensorCore {
   void WireCameras();
   bool StartListening();
   void SelectClub(int64_t clubCode);
+  void ChangeClubType(int32_t clubType, bool showInConsole);
   void AnswerStatusQuery();
   std::string PutterFlagPath() const;
 
@@ -96,6 +108,7 @@ class SensorCore {
   clientlink::SensorListener listener_;
   RecordObserver observer_ = nullptr;
   void* observerContext_ = nullptr;
+  ClubSelectionHooks clubHooks_;
   bool started_ = false;
   bool mainOpen_ = false;
   bool sideOpen_ = false;
