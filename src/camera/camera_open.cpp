@@ -8,6 +8,7 @@
 
 #include "VarnokV2.h"
 #include "camera/main_camera.h"
+#include "camera/operator_edits.h"
 #include "camera/window_origin.h"
 #include "clientlink/client_link.h"
 #include "platform/debug_output.h"
@@ -156,6 +157,8 @@ bool CMainCamera::StartStreaming() {
 
 void CMainCamera::Stop() {
   EndCaptureThread();
+  // An operator edit the thread ended without taking still goes into the file.
+  ApplyEditsLeftByCaptureThread(*this);
   WriteSettings();
 }
 

@@ -47,6 +47,11 @@ void CMainCamera::SetHorizontalFlip(int32_t h) {
 }
 
 void CMainCamera::ApplyBrightness(int32_t gainValue) {
+  SetBrightness(gainValue);
+  WriteSettings();
+}
+
+void CMainCamera::SetBrightness(int32_t gainValue) {
   // The operator sets only the gain; exposure and gamma go back to the table's values.
   exposure = m_whiteNum.m_defaultExposure;
   gamma = m_whiteNum.m_defaultGamma;
@@ -58,5 +63,4 @@ void CMainCamera::ApplyBrightness(int32_t gainValue) {
   VarnokSetControlValue(id, VARNOK_CONTROL_GAMMA, gamma, 0);
   SetVerticalFlip(0);
   SetHorizontalFlip(0);
-  WriteSettings();
 }

@@ -112,6 +112,8 @@ class CMainCamera {
   void SetHorizontalFlip(int32_t h);
   // The operator's gain; exposure and gamma go back to the table defaults; writes the settings.
   void ApplyBrightness(int32_t gainValue);
+  // The same without writing the settings, for a caller that writes them itself.
+  void SetBrightness(int32_t gainValue);
   // atOpen: all ten points enabled and the zig results hidden; else the six zig points enabled.
   void LayOutLightCheckPoints(bool atOpen);
   // One measurement of the ten light-check boxes on the live frame.

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int32_t kRequestWaitMs = 200;
+// How long an idle camera is given to take an edit, so the console sees it at once as a rule.
+constexpr int32_t kIdleTakeWaitMs = 200;
 
 // Each edited area and the camera's own (never the copy shifted with the window).
 struct AreaLink {
@@ -24,19 +25,73 @@ constexpr AreaLink kAreaLinks[] = {
 };
 
 void Apply(CMainCamera& camera, const OperatorEdits& e) {
-  std::copy_n(e.zigPoints, kZigPointCount, camera.m_zigPoints);
-  std::copy_n(e.matPoints, kMatPointCount, camera.m_matPoints);
-  for (const AreaLink& link : kAreaLinks) camera.m_areas.*link.camera = e.*link.edit;
-  camera.cameraPosition = e.cameraPosition;
+  if (e.setPlaces) {
+    std::copy_n(e.zigPoints, kZigPointCount, camera.m_zigPoints);
+    std::copy_n(e.matPoints, kMatPointCount, camera.m_matPoints);
+    for (const AreaLink& link : kAreaLinks) camera.m_areas.*link.camera = e.*link.edit;
+  }
   if (e.setAdjustments) {
     for (size_t i = 0; i < std::size(kAdjustmentMembers); ++i) {
       camera.*kAdjustmentMembers[i] = e.adjustments[i];
     }
   }
   if (e.moveWindow) {
+    camera.cameraPosition = e.cameraPosition;
     const IntPoint home = HomeOrigin(camera);
     VarnokSetStartPos(camera.m_capture.m_cameraIndex, home.x, home.y);
   }
+}
+
+// The camera's values, read where nothing else writes them.
+OperatorEdits CameraValues(const CMainCamera& camera) {
+  OperatorEdits e;
+  std::copy_n(camera.m_zigPoints, kZigPointCount, e.zigPoints);
+  std::copy_n(camera.m_matPoints, kMatPointCount, e.matPoints);
+  for (const AreaLink& link : kAreaLinks) e.*link.edit = camera.m_areas.*link.camera;
+  e.cameraPosition = camera.cameraPosition;
+  for (size_t i = 0; i < std::size(kAdjustmentMembers); ++i) {
+    e.adjustments[i] = camera.*kAdjustmentMembers[i];
+  }
+  return e;
+}
+
+bool EditsTaken(const EditRequest& request) {
+  return request.taken.load(std::memory_order_acquire) == request.asked;
+}
+
+bool ModeSwitchPending(const CMainCamera& camera) {
+  return camera.m_capture.m_requestedMode.load(std::memory_order_acquire) != kNoModeRequest;
+}
+
+void Publish(EditRequest& request) {
+  EditRequest::Slot& slot = request.buffers[request.controlSlot];
+  slot.edits = request.wanted;
+  slot.sequence = ++request.asked;
+  const uint8_t handed = static_cast<uint8_t>(request.controlSlot | EditRequest::kFresh);
+  request.controlSlot =
+      request.middle.exchange(handed, std::memory_order_acq_rel) & EditRequest::kIndex;
+}
+
+// The swap the capture thread makes; false when there was nothing new.
+bool TakeNewest(CMainCamera& camera) {
+  EditRequest& request = *camera.m_editRequest;
+  if ((request.middle.load(std::memory_order_relaxed) & EditRequest::kFresh) == 0) return false;
+  request.captureSlot =
+      request.middle.exchange(request.captureSlot, std::memory_order_acq_rel) & EditRequest::kIndex;
+  const EditRequest::Slot& slot = request.buffers[request.captureSlot];
+  Apply(camera, slot.edits);
+  request.taken.store(slot.sequence, std::memory_order_release);
+  return true;
+}
+
+// A camera without a running capture thread: an edit waiting in the middle is withdrawn (the
+// wanted one replaces it as a whole) and the wanted edit is carried out here.
+void ChangeAtOnce(CMainCamera& camera) {
+  EditRequest& request = *camera.m_editRequest;
+  request.controlSlot =
+      request.middle.exchange(request.controlSlot, std::memory_order_acq_rel) & EditRequest::kIndex;
+  Apply(camera, request.wanted);
+  request.taken.store(++request.asked, std::memory_order_release);
 }
 
 }  // namespace
@@ -56,48 +111,80 @@ CRectT& OperatorEdits::ClubArea(int32_t clubType) {
   }
 }
 
+bool CameraHoldsRequests(const CMainCamera& camera) {
+  return EditsTaken(*camera.m_editRequest) && !ModeSwitchPending(camera);
+}
+
 OperatorEdits CurrentEdits(const CMainCamera& camera) {
-  OperatorEdits e;
-  std::copy_n(camera.m_zigPoints, kZigPointCount, e.zigPoints);
-  std::copy_n(camera.m_matPoints, kMatPointCount, e.matPoints);
-  for (const AreaLink& link : kAreaLinks) e.*link.edit = camera.m_areas.*link.camera;
-  e.cameraPosition = camera.cameraPosition;
+  EditRequest& request = *camera.m_editRequest;
+  if (CameraHoldsRequests(camera)) {
+    request.wanted = CameraValues(camera);
+    request.placesKnown = true;
+  } else if (ModeSwitchPending(camera)) {
+    request.placesKnown = false;
+  }
+  OperatorEdits e = request.wanted;
+  e.setPlaces = request.placesKnown;
   return e;
 }
 
 bool RequestEdits(CMainCamera& camera, const OperatorEdits& edits) {
   EditRequest& request = *camera.m_editRequest;
-  // An earlier edit still waiting is replaced only once the thread has taken it.
-  for (int32_t waited = 0; request.requested.load(std::memory_order_acquire); ++waited) {
-    if (!camera.m_capture.m_capture || waited >= kRequestWaitMs) break;
-    platform::SleepMs(1);
-  }
+  request.wanted = edits;
   if (!camera.m_capture.m_capture) {
-    // Nobody else reads them: change them here (an edit left waiting is overtaken).
-    request.requested.store(false, std::memory_order_relaxed);
-    Apply(camera, edits);
+    ChangeAtOnce(camera);
     return true;
   }
-  if (request.requested.load(std::memory_order_acquire)) return false;
-  request.pending = edits;
-  request.requested.store(true, std::memory_order_release);
-  for (int32_t waited = 0; waited < kRequestWaitMs; ++waited) {
-    if (!request.requested.load(std::memory_order_acquire)) return true;
-    if (!camera.m_capture.m_capture) break;
+  const bool wasBusy = !EditsTaken(request);
+  Publish(request);
+  // A camera still busy with the last edit is not waited for again: the window stays responsive.
+  if (wasBusy) return false;
+  for (int32_t waited = 0; waited < kIdleTakeWaitMs; ++waited) {
+    if (EditsTaken(request)) return true;
+    if (!camera.m_capture.m_capture) {
+      ChangeAtOnce(camera);
+      return true;
+    }
     platform::SleepMs(1);
   }
-  if (camera.m_capture.m_capture) return false;
-  // The thread stopped without taking it.
-  bool expected = true;
-  if (request.requested.compare_exchange_strong(expected, false, std::memory_order_acq_rel)) {
-    Apply(camera, request.pending);
-  }
-  return true;
+  return EditsTaken(request);
 }
 
 void ApplyRequestedEdits(CMainCamera& camera) {
+  TakeNewest(camera);
+}
+
+void ApplyEditsLeftByCaptureThread(CMainCamera& camera) {
+  TakeNewest(camera);
+  camera.m_editRequest->saveWaiting = false;
+}
+
+bool SaveSettingsOnceTaken(CMainCamera& camera) {
+  camera.m_editRequest->saveWaiting = true;
+  return SaveWaitingSettings(camera);
+}
+
+bool SaveWaiting(const CMainCamera& camera) {
+  return camera.m_editRequest->saveWaiting;
+}
+
+bool SaveWaitingSettings(CMainCamera& camera) {
   EditRequest& request = *camera.m_editRequest;
-  if (!request.requested.load(std::memory_order_acquire)) return;
-  Apply(camera, request.pending);
-  request.requested.store(false, std::memory_order_release);
+  if (!request.saveWaiting) return true;
+  if (!CameraHoldsRequests(camera)) return false;
+  camera.WriteSettings();
+  request.saveWaiting = false;
+  return true;
+}
+
+void ForgetUnsavedEdits(CMainCamera& camera) {
+  EditRequest& request = *camera.m_editRequest;
+  SaveWaitingSettings(camera);
+  // What was asked to be saved is kept, and put back after the re-read.
+  if (request.saveWaiting) return;
+  request.placesKnown = false;
+  if (!EditsTaken(request) && request.wanted.setPlaces) {
+    request.wanted.setPlaces = false;
+    Publish(request);
+  }
 }

@@ -11,6 +11,7 @@
 #include "camera/operator_edits.h"
 #include "console/adjustment_fields.h"
 #include "console/angle_speed_dialog.h"
+#include "console/camera_settings_save.h"
 #include "console/check_camera_dialog.h"
 #include "console/console_window.h"
 #include "platform/text_numbers.h"
@@ -43,11 +44,11 @@ void CTestKestrixDlg::ConnectWindowCommands() {
   connect(controls_.scanType, &QComboBox::activated, this, [this](int item) {
     static constexpr int32_t kHands[] = {-1, 1, 0};  // "Both", "Right", "Left"
     for (int index = 0; index < 2; ++index) Camera(index).isRightHand = kHands[item];
-    for (int index = 0; index < 2; ++index) Camera(index).WriteSettings();
+    for (int index = 0; index < 2; ++index) console::SaveCameraSettings(this, Camera(index));
   });
   connect(controls_.driverReady, &QComboBox::activated, this, [this](int item) {
     for (int index = 0; index < 2; ++index) Camera(index).driverReady = item;
-    for (int index = 0; index < 2; ++index) Camera(index).WriteSettings();
+    for (int index = 0; index < 2; ++index) console::SaveCameraSettings(this, Camera(index));
   });
   connect(controls_.applyAdjustments, &QPushButton::clicked, this,
           &CTestKestrixDlg::ApplyAdjustments);
@@ -67,8 +68,10 @@ void CTestKestrixDlg::ApplyBrightness(int index) {
   CameraControls& c = controls_.cameras[index];
   CMainCamera& camera = Camera(index);
   const int32_t gain = LeadingInt(c.brightness->text());
-  // Exposure, gamma and flips go back to the defaults; the settings are saved.
-  camera.ApplyBrightness(gain);
+  // Exposure, gamma and flips go back to the defaults; the settings are saved, with a club area
+  // dragged just before once the camera holds it.
+  camera.SetBrightness(gain);
+  console::SaveCameraSettings(this, camera);
   const QSignalBlocker quiet(c.brightnessSpin);
   c.brightnessSpin->setValue(gain);
   if (c.clubArea->isChecked() || c.lightCheck->isChecked()) camera.SaveReferenceImage();
@@ -104,22 +107,19 @@ void CTestKestrixDlg::ViewPopup(int index) {
 }
 
 void CTestKestrixDlg::ApplyAdjustments() {
-  OperatorEdits adjustments;
-  adjustments.setAdjustments = true;
+  float adjustments[std::size(console::kAdjustmentFields)];
   for (size_t i = 0; i < std::size(console::kAdjustmentFields); ++i) {
     const QString text = controls_.adjustments.at(console::kAdjustmentFields[i].id)->text();
-    adjustments.adjustments[i] =
-        static_cast<float>(platform::TextToDouble(text.toStdString().c_str()));
+    adjustments[i] = static_cast<float>(platform::TextToDouble(text.toStdString().c_str()));
   }
   // Main camera first, then the side camera: both always hold the same corrections.
   for (int index = 0; index < 2; ++index) {
     CMainCamera& camera = Camera(index);
     OperatorEdits edits = CurrentEdits(camera);
     edits.setAdjustments = true;
-    std::copy(std::begin(adjustments.adjustments), std::end(adjustments.adjustments),
-              edits.adjustments);
+    std::copy(std::begin(adjustments), std::end(adjustments), edits.adjustments);
     RequestEdits(camera, edits);
-    camera.WriteSettings();
+    console::SaveCameraSettings(this, camera);
   }
 }
 

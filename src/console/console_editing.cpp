@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "camera/camera_modes.h"
+#include "console/camera_settings_save.h"
 #include "console/console_window.h"
 #include "console/point_editing.h"
 
@@ -53,6 +54,7 @@ void CTestKestrixDlg::SelectMode(int index, CameraMode mode) {
       mode == CameraMode::LightCheck || mode == CameraMode::BallDirection;
   // Drops the picks, re-reads the settings, lays the points out and applies the gain again, on
   // the capture thread when the camera captures.
+  ForgetUnsavedEdits(Camera(index));
   RequestCameraMode(Camera(index), mode);
   if (mode == CameraMode::LightCheck) {
     controls_.club->setCurrentIndex(CLUB_IRON);
@@ -113,8 +115,10 @@ void CTestKestrixDlg::mousePressEvent(QMouseEvent* event) {
     if (!pixel) continue;
     CMainCamera& camera = Camera(index);
     CameraEditing& e = editing_[index];
+    OperatorEdits edits = CurrentEdits(camera);
+    // The camera is still re-reading its points and areas for a mode switch: click again.
+    if (!edits.setPlaces) continue;
     if (e.pointEditing) {
-      OperatorEdits edits = CurrentEdits(camera);
       const ViewSnapshot* view = ViewOf(index);
       ViewSnapshot none;
       console::ClickPoint(edits, pixel->x(), pixel->y(),
@@ -125,7 +129,7 @@ void CTestKestrixDlg::mousePressEvent(QMouseEvent* event) {
     if (controls_.cameras[index].clubArea->isChecked()) {
       e.dragging = true;
       e.dragStart = *pixel;
-      OperatorEdits edits = CurrentEdits(camera);
+      edits = CurrentEdits(camera);
       CRectT& area = edits.ClubArea(camera.m_clubType);
       area.m_x = pixel->x();
       area.m_y = pixel->y();
@@ -139,6 +143,7 @@ void CTestKestrixDlg::ResizeDraggedArea(int index) {
   if (e.dragSize.width() <= 0 || e.dragSize.height() <= 0) return;
   CMainCamera& camera = Camera(index);
   OperatorEdits edits = CurrentEdits(camera);
+  if (!edits.setPlaces) return;
   CRectT& area = edits.ClubArea(controls_.club->currentIndex());
   area.m_width = e.dragSize.width();
   area.m_height = e.dragSize.height();
@@ -171,13 +176,14 @@ void CTestKestrixDlg::MoveCaptureWindow(int index, IntPoint step) {
   edits.cameraPosition.y += step.y;
   edits.moveWindow = true;
   RequestEdits(camera, edits);
-  camera.WriteSettings();
+  console::SaveCameraSettings(this, camera);
 }
 
 void CTestKestrixDlg::Reset(int index) {
   CMainCamera& camera = Camera(index);
   OperatorEdits edits = CurrentEdits(camera);
   if (controls_.cameras[index].clubArea->isChecked()) {
+    if (!edits.setPlaces) return;
     // Only in the camera until the next save.
     edits.ClubArea(controls_.club->currentIndex()) = CRectT{};
     RequestEdits(camera, edits);
@@ -186,12 +192,14 @@ void CTestKestrixDlg::Reset(int index) {
   edits.cameraPosition = {};
   edits.moveWindow = true;
   RequestEdits(camera, edits);
-  camera.WriteSettings();
+  console::SaveCameraSettings(this, camera);
 }
 
 void CTestKestrixDlg::SaveBallDirection(int index) {
   CMainCamera& camera = Camera(index);
   const OperatorEdits edits = CurrentEdits(camera);
+  // The markers are being re-read for a mode switch: press again once the camera has them.
+  if (!edits.setPlaces) return;
   const CRectT& top = edits.zigPoints[3];
   const CRectT& bottom = edits.matPoints[1];
   const auto dx = static_cast<float>(bottom.m_x - top.m_x);
@@ -205,11 +213,11 @@ void CTestKestrixDlg::SaveBallDirection(int index) {
   const float angle = std::atan(quotient);
   camera.zeroAngle = dx == 0.0f ? 0.0f : static_cast<float>(-angle * 180.0 / 3.1415926535);
   camera.SetMeter(static_cast<int32_t>(42.0f * 189.0f / dy));
-  camera.WriteSettings();
+  console::SaveCameraSettings(this, camera);
   // The tee reference follows the capture window while it is moved; the view shows where.
   const ViewSnapshot* view = ViewOf(index);
   const CRectT tee = view != nullptr ? view->teeReference : camera.TeeReferenceRect();
   camera.leftImageWidthFromTeePosition = static_cast<float>(tee.m_x - edits.zigPoints[0].m_x);
   camera.rightImageWidthFromTeePosition = static_cast<float>(edits.matPoints[0].m_x - tee.m_x);
-  camera.WriteSettings();
+  console::SaveCameraSettings(this, camera);
 }
