@@ -7,7 +7,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "analysis/shot_frame_source.h"
 #include "camera/main_camera.h"
@@ -91,6 +94,40 @@ class RecordedFrames final : public ShotFrameSource {
   bool started_ = false;
   size_t next_ = 0;
 };
+
+bool StartsWith(const std::string& line, const char* start) {
+  return line.rfind(start, 0) == 0;
+}
+
+// How the main camera met the side camera in the recorded shot, as its log shows it. Under load
+// the live main camera can go on without the side camera's result (it gave up waiting, or it
+// reported a putt itself), while a re-analysis on an idle machine would always find it. Either
+// way the re-analysis meets the cameras as the record did, so it gives the recorded result back.
+bool MainWentOnAlone(const ShotLog& mainLog) {
+  for (const std::string& line : mainLog.lines) {
+    if (StartsWith(line, "-> Putting - Right Hands Use Cam2")) return false;
+    if (StartsWith(line, "-> No HAngle Cam2 <-") || StartsWith(line, "-> Putting Speed Adj")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The hand the camera's track decided on ("isRightHand : 1" right, 0 left); nothing when the log
+// does not say. The hand decides which camera reports a putt and how the track reads the club.
+std::optional<int32_t> RecordedHand(const ShotLog& log) {
+  static const std::string kKey = ", isRightHand : ";
+  for (const std::string& line : log.lines) {
+    if (!StartsWith(line, "-> captureImageIndex : ")) continue;
+    const size_t at = line.find(kKey);
+    if (at == std::string::npos) continue;
+    const char hand = at + kKey.size() < line.size() ? line[at + kKey.size()] : '\0';
+    if (hand == '0') return HAND_LEFT;
+    if (hand == '1') return HAND_RIGHT;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
 
 CRectT RectOf(const Box& box) {
   return MakeRect(box.x, box.y, box.width, box.height);
@@ -228,8 +265,13 @@ RunResult AnalyseRecordedShot(const ShotRecord& main, const ShotRecord& side,
     return result;
   }
   ShareInstallationChoices(mainCamera, sideCamera);
-  mainCamera.m_peer = &sideCamera;
+  // A camera without a peer does not wait for the other's result: the main camera goes on alone.
+  const bool mainAlone = MainWentOnAlone(main.log);
+  mainCamera.m_peer = mainAlone ? nullptr : &sideCamera;
   sideCamera.m_peer = &mainCamera;
+  for (const auto& [camera, record] : {std::pair{&mainCamera, &main}, {&sideCamera, &side}}) {
+    if (const auto hand = RecordedHand(record->log)) camera->isRightHand = *hand;
+  }
   RunPairing pairing;
   RecordedFrames mainFrames(*frames[0], true, pairing);
   RecordedFrames sideFrames(*frames[1], false, pairing);
@@ -237,7 +279,11 @@ RunResult AnalyseRecordedShot(const ShotRecord& main, const ShotRecord& side,
   TakeStrikeState(sideCamera, *frames[1], sideFrames);
   result.notes.push_back(
       "analysed again in this process on the recorded frames, from the resting ball, areas, "
-      "club, frame rate and window of shot.ini");
+      "club, frame rate and window of shot.ini, and the hand each camera's log decided on");
+  if (mainAlone) {
+    result.notes.push_back(
+        "the main camera went on without the side camera's result, as its log shows");
+  }
   for (const ShotRecord* r : {&main, &side}) {
     if (!r->ini->window) {
       result.notes.push_back(r->parts->camera +
