@@ -50,7 +50,12 @@ TEST(UpdaterTest, RestartsTheProgramAfterItExited) {
     ASSERT_TRUE(first.exited);
     ASSERT_EQ(first.code, 0);
 
-    ASSERT_TRUE(camera_test::WaitFor([&] { return Runs(dir.File("runs.txt")).size() >= 2; }))
+    // The updater logs the restart after it has started the program, which may run first.
+    const auto restartLogged = [&] {
+      return test_support::ReadBytes(dir.File("camera.txt")).find("restarted") != std::string::npos;
+    };
+    ASSERT_TRUE(camera_test::WaitFor(
+        [&] { return Runs(dir.File("runs.txt")).size() >= 2 && restartLogged(); }, 120000))
         << test_support::ReadBytes(dir.File("camera.txt"));
     const std::vector<RunRecord> runs = Runs(dir.File("runs.txt"));
     ASSERT_EQ(runs.size(), 2u);
