@@ -6,6 +6,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include "camera/operator_edits.h"
 #include "platform/profile.h"
@@ -186,6 +188,104 @@ TEST_F(ConsoleEditing, HandednessAndDriverReadinessGoToBothCameras) {
 TEST_F(ConsoleEditing, TheChosenClientProgramIsKeptByNameOnly) {
   window->ChooseClientProgram(dir.File("bin/GolfClient.exe").c_str());
   EXPECT_EQ(test_support::ReadBytes(dir.File("process.txt")), "GolfClient.exe");
+}
+
+// Holds the main camera's capture thread inside its shot analysis (where it hands the shot's
+// record out) until the test lets it go.
+class AnalysisGate {
+ public:
+  static void OnRecord(int32_t sensorType, const ShotResultRecord& record, void* context) {
+    if (sensorType != SENSOR_MAIN || record.m_HAngle == kNotMeasured) return;
+    auto* gate = static_cast<AnalysisGate*>(context);
+    std::unique_lock lock(gate->mutex_);
+    gate->held_ = true;
+    gate->changed_.notify_all();
+    gate->changed_.wait(lock, [gate] { return gate->open_; });
+  }
+  bool Held() {
+    const std::lock_guard lock(mutex_);
+    return held_;
+  }
+  void Open() {
+    const std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool open_ = false;
+};
+
+// The installer's edits while a shot analysis holds the main camera's capture thread far longer
+// than the window waits for it.
+class EditingDuringAnalysis : public ConsoleEditing {
+ protected:
+  void SetUp() override {
+    ConsoleFixture::SetUp();
+    ASSERT_EQ(
+        VarnokSimLoadScript("fps free 500 together\ncameras 2\nseed 12\nat 1.0 place iron\n"
+                            "at 4.0 shot speed=45 hla=-2.0 vla=18 backspin=6000 path=1.0\nend 7\n"),
+        0);
+    platform::SetMilliClockSource(&VarnokSimClockMs);
+    window = std::make_unique<CTestKestrixDlg>(dir.path().string());
+    // In place of the window's own before the cameras start, so no capture thread sees it change.
+    window->core().SetRecordObserver(&AnalysisGate::OnRecord, &gate);
+    window->Initialise();
+    window->setWindowState(Qt::WindowNoState);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(WaitFor([this] { return gate.Held(); }, 120)) << "no shot analysed";
+  }
+  void TearDown() override {
+    gate.Open();
+    ConsoleEditing::TearDown();
+  }
+  void ApplyAdjustment(int id, const char* text) {
+    Find<QLineEdit>(id)->setText(text);
+    Click(1105);
+  }
+
+  AnalysisGate gate;
+};
+
+// Two quick "apply"s of different adjustments, and two steps of the capture window: every one
+// reaches the busy camera once its thread is free, and its settings file holds them all.
+TEST_F(EditingDuringAnalysis, QuickEditsAllLandInTheCameraAndItsFile) {
+  const IntPoint start = Main().cameraPosition;
+  ApplyAdjustment(1042, "12.5");
+  ApplyAdjustment(1049, "7");
+  Click(1053);  // ball direction: the capture-window buttons
+  Click(1020);
+  Click(1020);
+  gate.Open();
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return Setting("SideSpinAdj", "spin_plus").substr(0, 1) == "7" &&
+               Setting("cameraPosition", "y") == std::to_string(start.y + 4);
+      },
+      120))
+      << "the file holds " << Setting("SpeedAdj", "speed") << " / "
+      << Setting("SideSpinAdj", "spin_plus") << " / " << Setting("cameraPosition", "y");
+  EXPECT_EQ(Setting("SpeedAdj", "speed").substr(0, 4), "12.5");
+  EXPECT_FLOAT_EQ(Main().m_speedAdjForMulti, 12.5f);
+  EXPECT_FLOAT_EQ(Main().m_sideSpinAdjForPlus, 7.0f);
+  EXPECT_EQ(Main().cameraPosition.y, start.y + 4);
+  for (CMainCamera* camera : {&Main(), &Side()}) {
+    EXPECT_FLOAT_EQ(camera->m_speedAdjForMulti, 12.5f) << "both cameras hold the same";
+  }
+  EXPECT_EQ(Setting("SpeedAdj", "speed", "setting_top_side.ini").substr(0, 4), "12.5");
+}
+
+// A close that comes before the busy camera took the edit still leaves it in the file.
+TEST_F(EditingDuringAnalysis, AnEditNotYetTakenAtTheCloseIsSavedByTheStop) {
+  ApplyAdjustment(1042, "12.5");
+  gate.Open();
+  window->done(QDialog::Accepted);
+  EXPECT_EQ(Setting("SpeedAdj", "speed").substr(0, 4), "12.5");
+  EXPECT_FLOAT_EQ(Main().m_speedAdjForMulti, 12.5f);
 }
 
 }  // namespace
