@@ -1,15 +1,18 @@
 #include "analysis/shot_record.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "analysis/club_path_image.h"
 #include "analysis/remove_tree.h"
 #include "analysis/shot_name.h"
 #include "analysis/shot_run.h"
+#include "camera/settings_file.h"
+#include "platform/debug_output.h"
 #include "platform/monotonic_time.h"
-#include "platform/profile.h"
 
 namespace {
 
@@ -19,22 +22,37 @@ constexpr const char* kClubPathFolder = "club_path";
 constexpr const char* kKeepText = "TT";
 constexpr int32_t kPreShotPictures = 4;
 
+// Both capture threads write records; the first one that cannot be written is told, the rest
+// would only repeat it shot after shot.
+std::atomic<bool> g_unwrittenRecordTold{false};
+
+void TellUnwrittenRecord(const char* directory, const char* why) {
+  if (g_unwrittenRecordTold.exchange(true)) return;
+  platform::DebugPrintf(
+      "-> shot record %s cannot be written (%s): shots are still delivered, without their "
+      "records; later records that cannot be written are not told <-\n",
+      directory, why);
+}
+
+// An existing folder is no error, and a failure loses only files: the shot still goes out.
 void CreateFolder(const char* path) {
-  std::error_code ignored;  // an existing folder is no error, and a failure loses only files
+  std::error_code ignored;
   std::filesystem::create_directory(path, ignored);
 }
 
-void WriteInt(const char* path, const char* section, const char* key, int32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  platform::WritePrivateProfileStringA(section, key, text, path);
+void WriteRect(const SettingsFile& ini, const char* section, const CRectT& r) {
+  ini.WriteInt(section, "x", r.m_x);
+  ini.WriteInt(section, "y", r.m_y);
+  ini.WriteInt(section, "width", r.m_width);
+  ini.WriteInt(section, "height", r.m_height);
 }
 
-void WriteRect(const char* path, const char* section, const CRectT& r) {
-  WriteInt(path, section, "x", r.m_x);
-  WriteInt(path, section, "y", r.m_y);
-  WriteInt(path, section, "width", r.m_width);
-  WriteInt(path, section, "height", r.m_height);
+// The record's folder, and why it is not there: nothing of the record can then be written.
+bool RecordFolderMissing(const std::filesystem::path& directory, std::string* why) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(directory, ec)) return false;
+  *why = ec ? ec.message() : "its folder could not be made";
+  return true;
 }
 
 }  // namespace
@@ -48,7 +66,9 @@ void OpenShotRecord(ShotRun& run) {
   std::snprintf(folder, sizeof folder, "./%s/%s", kDataFolder, kClubPathFolder);
   CreateFolder(folder);
   std::snprintf(run.directory, sizeof run.directory, "./%s/%s", kDataFolder, run.shotName);
-  CreateFolder(run.directory);
+  std::error_code made;
+  std::filesystem::create_directory(run.directory, made);
+  if (made) TellUnwrittenRecord(run.directory, made.message().c_str());
   std::snprintf(run.logPath, sizeof run.logPath, "./%s/%s/log.txt", kDataFolder, run.shotName);
 }
 
@@ -63,21 +83,28 @@ void WritePreShotFrames(const ShotRun& run) {
 void WriteShotIni(const ShotRun& run) {
   const int64_t start = platform::MonotonicMicros();
   const CMainCamera& camera = run.camera;
-  const std::string path =
-      (std::filesystem::path(camera.m_workingDirectory) / kDataFolder / run.shotName / "shot.ini")
-          .string();
-  WriteRect(path.c_str(), "foundBallArea", camera.m_foundBallArea);
-  WriteRect(path.c_str(), "triggerArea", camera.m_triggerArea);
-  WriteRect(path.c_str(), "ballCheckArea", camera.m_ballCheckArea);
-  WriteInt(path.c_str(), "clubType", "type", camera.m_clubType);
-  char fps[64];
-  std::snprintf(fps, sizeof fps, "%f", static_cast<double>(camera.m_capture.m_fpsForFrame2Frame));
-  platform::WritePrivateProfileStringA("fps", "fpsForFrame2Frame", fps, path.c_str());
+  const std::filesystem::path directory =
+      std::filesystem::path(camera.m_workingDirectory) / kDataFolder / run.shotName;
+  // Without its folder the writer would make every key fail on its own.
+  std::string why;
+  if (RecordFolderMissing(directory, &why)) {
+    TellUnwrittenRecord(run.directory, why.c_str());
+    run.CountWrite(start);
+    return;
+  }
+  // After one key fails the rest are skipped: the failure is told once, not once per key.
+  const SettingsFile ini((directory / "shot.ini").string());
+  WriteRect(ini, "foundBallArea", camera.m_foundBallArea);
+  WriteRect(ini, "triggerArea", camera.m_triggerArea);
+  WriteRect(ini, "ballCheckArea", camera.m_ballCheckArea);
+  ini.WriteInt("clubType", "type", camera.m_clubType);
+  ini.WriteFloat("fps", "fpsForFrame2Frame", camera.m_capture.m_fpsForFrame2Frame);
   // Where the capture window stood is in no frame, yet the side camera's pixels are mapped
   // through it: a recorded shot can only be analysed again the same way with it.
-  WriteInt(path.c_str(), "window", "moved", camera.m_windowMoved ? 1 : 0);
-  WriteInt(path.c_str(), "window", "shiftX", camera.m_windowShiftX);
-  WriteInt(path.c_str(), "window", "shiftY", camera.m_windowShiftY);
+  ini.WriteInt("window", "moved", camera.m_windowMoved ? 1 : 0);
+  ini.WriteInt("window", "shiftX", camera.m_windowShiftX);
+  ini.WriteInt("window", "shiftY", camera.m_windowShiftY);
+  if (ini.writeFailed()) TellUnwrittenRecord(run.directory, "shot.ini could not be written");
   run.CountWrite(start);
 }
 
@@ -120,4 +147,17 @@ void CloseShotRecord(ShotRun& run) {
   std::error_code ec;
   if (std::filesystem::exists(target, ec) || ec) return;
   std::rename(run.directory, target);
+}
+
+void TellUnusableDataFolder(const std::string& workingDirectory) {
+  const std::filesystem::path data = std::filesystem::path(workingDirectory) / kDataFolder;
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(data, ec);
+  // No folder yet is the usual first start: the first shot makes it.
+  const bool missing = status.type() == std::filesystem::file_type::not_found;
+  if (missing || (!ec && std::filesystem::is_directory(status))) return;
+  const std::string why = ec ? "cannot be reached (" + ec.message() + ")" : "is not a folder";
+  platform::DebugPrintf(
+      "-> shot records folder %s %s: no shot record can be kept; shots are still delivered <-\n",
+      data.string().c_str(), why.c_str());
 }

@@ -3,9 +3,15 @@
 // run after its outcome so that a listing of the data folder tells what happened.
 #pragma once
 
+#include <string>
+
 struct ShotRun;
 
-// Builds the shot name and creates "./data", "./data/club_path" and the shot directory.
+// Start-up: says once when "data" is there but is no folder, so that no shot record can be kept.
+void TellUnusableDataFolder(const std::string& workingDirectory);
+
+// Builds the shot name and creates "./data", "./data/club_path" and the shot directory. The
+// first record of the process that cannot be written is told on the debug output, once.
 void OpenShotRecord(ShotRun& run);
 // The four frames before the trigger as "image_prev.bmp" (one before) .. "image_prev_c.bmp".
 void WritePreShotFrames(const ShotRun& run);

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "VarnokV2.h"
+#include "analysis/shot_record.h"
 #include "camera/camera_modes.h"
+#include "camera/settings_file.h"
 #include "clientlink/client_link.h"
 #include "platform/debug_output.h"
 
@@ -76,6 +78,11 @@ bool SensorCore::Start() {
   main_.m_resultCallbacks[0] = &SensorCore::OnMainRecord;
   side_.m_resultCallbacks[1] = &SensorCore::OnSideRecord;
   const bool bothOpen = OpenBoth();
+  // Said once, where the installer looks: a camera without its settings runs on defaults, and
+  // shots without a records folder go out unrecorded.
+  TellSettingsFileTrouble(main_.SettingsPath(), "main");
+  TellSettingsFileTrouble(side_.SettingsPath(), "side");
+  TellUnusableDataFolder(workingDirectory_);
   WireCameras();
 
   // The last club the client chose was the putter: start putting at once.

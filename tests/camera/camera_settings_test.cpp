@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "camera/main_camera.h"
+#include "camera/settings_file.h"
 #include "platform/profile.h"
 #include "support/temp_dir.h"
 
@@ -166,6 +169,27 @@ TEST_F(CameraSettings, BrokenValuesReadAsTheRuntimeReadsThemAndTheRestStillLoads
   EXPECT_EQ(cam.exposure, 0);
   EXPECT_FLOAT_EQ(cam.m_speedAdjForMulti, 1.5f);
   EXPECT_EQ(cam.driverReady, 3);
+}
+
+TEST_F(CameraSettings, SettingsFileTroubleNamesWhatStandsInTheFilesPlace) {
+  EXPECT_EQ(SettingsFileTrouble(cam.SettingsPath()), "missing");
+  std::filesystem::create_directory(cam.SettingsPath());
+  EXPECT_EQ(SettingsFileTrouble(cam.SettingsPath()), "a folder, not a file");
+  std::filesystem::remove(cam.SettingsPath());
+  test_support::WriteBytes(cam.SettingsPath(), "");
+  EXPECT_EQ(SettingsFileTrouble(cam.SettingsPath()), std::nullopt);
+}
+
+// The camera runs on defaults; a save can neither replace the folder nor put a file in it.
+TEST_F(CameraSettings, AFolderInTheFilesPlaceReadsAsDefaultsAndIsLeftAsItIs) {
+  std::filesystem::create_directory(cam.SettingsPath());
+  cam.meter = 10;
+  cam.ReadSettings();
+  EXPECT_EQ(cam.meter, 67);
+  EXPECT_EQ(cam.m_areas.driverArea, MakeRect(0, 0, 60, 60));
+  cam.WriteSettings();
+  EXPECT_TRUE(std::filesystem::is_directory(cam.SettingsPath()));
+  EXPECT_TRUE(std::filesystem::is_empty(cam.SettingsPath()));
 }
 
 TEST(CameraScale, MeterRatioAndScaleFactorFollowTheSensorType) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ constexpr const char* kSession =
     "at 12.0 shot speed=35 hla=1.0 vla=20 backspin=5000 hand=right\n"
     "end 14\n";
 constexpr const char* kUnwritten = "-> profile file could not be written: ";
+constexpr const char* kRecordUnwritten = "-> shot record ./data/";
+constexpr const char* kNoRecordsFolder = "-> shot records folder ";
 constexpr const char* kFileInTheWay = "not a folder\n";
 // Room for the record directories and their first lines, not for a frame dump (100 kB).
 constexpr const char* kSmallFilesystem = "size=96k";
@@ -92,11 +95,24 @@ TEST_P(UnwritableData, ShotsAreStillDeliveredAndTheFailureIsADebugLine) {
   EXPECT_EQ(Count("client.jsonl", kShotResult), 2u) << Transcript();
   EXPECT_EQ(Count("client.jsonl", kFlightPath), 2u) << Transcript();
   EXPECT_EQ(Count("sensor.jsonl", test_support::kMainShot), 2u) << Transcript();
+  // The first record that could not be written is told, once for both cameras and both shots.
+  const auto told = Matching("sensor.err", kRecordUnwritten);
+  ASSERT_EQ(told.size(), 1u) << SensorLogTail();
+  EXPECT_NE(told.front().find("cannot be written"), std::string::npos) << told.front();
   const auto unwritten = Matching("sensor.err", kUnwritten);
-  ASSERT_FALSE(unwritten.empty()) << Transcript();
-  EXPECT_NE(unwritten.front().find("/data/"), std::string::npos) << unwritten.front();
   if (c.blocker == Blocker::kFileInTheWay) {
     EXPECT_EQ(test_support::ReadBytes(DataDir().string()), kFileInTheWay);
+    // Said at start, before any shot; no record is then tried key by key.
+    const auto atStart = Matching("sensor.err", kNoRecordsFolder);
+    ASSERT_EQ(atStart.size(), 1u) << SensorLogTail();
+    EXPECT_NE(atStart.front().find("/data is not a folder"), std::string::npos) << atStart.front();
+    EXPECT_TRUE(unwritten.empty()) << unwritten.front();
+  } else {
+    // A full filesystem refuses shot.ini: told once per write of the file, not once per key.
+    ASSERT_FALSE(unwritten.empty()) << Transcript();
+    EXPECT_NE(unwritten.front().find("/data/"), std::string::npos) << unwritten.front();
+    std::set<std::string> files(unwritten.begin(), unwritten.end());
+    EXPECT_LE(unwritten.size(), 2 * files.size()) << SensorLogTail();
   }
 }
 
