@@ -274,4 +274,51 @@ TEST_F(OpenConnectBay, ReadinessFollowsTheShotItCameAfterAndHeartbeatsFillTheSil
               std::hypot(200.0, 30.0) / 0.9144, 0.01);
 }
 
+// Simulators answer differently: this one answers every shot with the player's information and
+// every status message and heartbeat with a 200, and says when it is ready and when the round
+// has ended. Every shot is received, the news is told, and none of it is an error.
+TEST_F(OpenConnectBay, ASimulatorAnsweringWithOtherSuccessCodesLosesNoShot) {
+  simulator.SetDefaultAnswer({ScriptedSimulator::Player("DR")});
+  simulator.SetStatusAnswer({R"({"Code":200,"Message":"Status received"})"});
+  StartBridge({"--heartbeat", "0.3"});
+  simulator.Write(R"({"Code":202,"Message":"GSPro ready"})");
+  // Taken before the first shot goes, or it would be that shot's answer.
+  ASSERT_TRUE(WaitFor(
+      [&] { return Words().find("the simulator is ready (GSPro ready)") != std::string::npos; },
+      10.0))
+      << Words();
+  for (int i = 0; i < 3; ++i) {
+    Shot(Drive(50.0f + static_cast<float>(i)));
+    FlightPath();
+    ASSERT_TRUE(WaitForHistory(static_cast<size_t>(i) + 1)) << Words();
+  }
+  // Heartbeats go on, and their answers with them.
+  ASSERT_TRUE(simulator.WaitFor(
+      [](const auto& m) {
+        return m.size() >= 6 && m.back()["ShotDataOptions"]["IsHeartBeat"].template get<bool>();
+      },
+      10.0))
+      << Words();
+  simulator.Write(R"({"Code":203,"Message":"GSPro round ended"})");
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return Words().find("the simulator's round has ended (GSPro round ended)") !=
+               std::string::npos;
+      },
+      10.0))
+      << Words();
+
+  EXPECT_EQ(Outcomes(), (std::vector<std::string>{"received", "received", "received"}));
+  for (const nlohmann::json& line : History()) {
+    // The shot's own 201, or a 200 to a heartbeat that crossed it on a slow machine.
+    const int code = line["answer"]["Code"];
+    EXPECT_TRUE(code == 201 || code == 200) << line.dump();
+  }
+  const std::string words = Words();
+  EXPECT_EQ(words.find("not understood"), std::string::npos) << words;
+  EXPECT_EQ(words.find("the simulator says"), std::string::npos) << words;
+  EXPECT_EQ(ClubSelections(), std::vector<int64_t>{0});
+  EXPECT_EQ(simulator.Connections(), 1);
+}
+
 }  // namespace

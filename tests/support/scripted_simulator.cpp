@@ -141,9 +141,8 @@ void ScriptedSimulator::Take(const nlohmann::json& message) {
   messages_.push_back(message);
   changed_.notify_all();
   const bool shot = message.value("/ShotDataOptions/ContainsBallData"_json_pointer, false);
-  if (!shot) return;
-  Answer answer = defaultAnswer_;
-  if (!script_.empty()) {
+  Answer answer = shot ? defaultAnswer_ : statusAnswer_;
+  if (shot && !script_.empty()) {
     answer = std::move(script_.front());
     script_.pop_front();
   }
@@ -173,6 +172,11 @@ void ScriptedSimulator::ScriptAnswers(std::vector<Answer> answers) {
 void ScriptedSimulator::SetDefaultAnswer(Answer answer) {
   std::lock_guard<std::mutex> lock(mutex_);
   defaultAnswer_ = std::move(answer);
+}
+
+void ScriptedSimulator::SetStatusAnswer(Answer answer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  statusAnswer_ = std::move(answer);
 }
 
 void ScriptedSimulator::Write(const std::string& bytes) {

@@ -1,7 +1,8 @@
 // A golf simulator's Open Connect side for tests: listens on a free local port, reads the
 // launch monitor's messages as a stream of JSON objects and answers each shot as the test
-// scripted it: whole, split into pieces, several at once, not at all; it can close the
-// connection, stop listening and come back, or never read.
+// scripted it: whole, split into pieces, several at once, not at all; status messages and
+// heartbeats get an answer of their own if the test wants one, as some simulators give; it can
+// close the connection, stop listening and come back, or never read.
 #pragma once
 
 #include <chrono>
@@ -42,6 +43,8 @@ class ScriptedSimulator {
   void ScriptAnswers(std::vector<Answer> answers);
   // What a shot gets once the script has run out: a 200 unless changed; empty: nothing.
   void SetDefaultAnswer(Answer answer);
+  // What every status message and heartbeat gets; empty (the default): nothing.
+  void SetStatusAnswer(Answer answer);
   // Writes the bytes to the launch monitor now.
   void Write(const std::string& bytes);
   // Closes the connection and stops listening: the simulator has gone.
@@ -83,6 +86,7 @@ class ScriptedSimulator {
   int connections_ = 0;
   std::deque<Answer> script_;
   Answer defaultAnswer_;
+  Answer statusAnswer_;
   std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> toWrite_;
   std::vector<nlohmann::json> messages_;
   openconnect::JsonObjectStream stream_;

@@ -201,4 +201,109 @@ TEST_F(BridgeClock, TheSameClubTwiceIsSelectedOnceAndAnUnknownClubNotAtAll) {
   EXPECT_NE(out.warned[0].find("\"XYZ\" is not one the sensor knows"), std::string::npos);
 }
 
+// Simulators answer a shot with different 2xx codes: each is that shot's answer, and what the
+// code says besides (the player, ready, the round's end) is still taken.
+TEST(BridgeAnswers, Any2xxWhileAShotWaitsIsItsAnswer) {
+  const struct {
+    const char* answer;
+    const char* told;  // after the shot's own line; "" for nothing
+    std::vector<int> clubs;
+  } cases[] = {
+      {R"({"Code":200,"Message":"Shot received successfully"})", "", {}},
+      {R"({"Code":201,"Message":"GSPro Player Information","Player":{"Handed":"LH","Club":"I7"}})",
+       "player left-handed, club I7 -> the sensor's club 7",
+       {7}},
+      {R"({"Code":202,"Message":"GSPro ready"})", "the simulator is ready (GSPro ready)", {}},
+      {R"({"Code":203})", "the simulator's round has ended", {}},
+      {R"({"Code":204})", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    FakeOutputs out;
+    Bridge bridge(out, 5.0);
+    bridge.OnConnected(0.0);
+    bridge.OnSensorMessage(ShotMessageOf(50.0f), 1.0);
+    bridge.OnSensorMessage(PathOf(150.0f), 1.0);
+    bridge.OnAnswer(ReadAnswer(c.answer), 1.5);
+    bridge.Tick(10.0);  // well past the wait for an answer
+    ASSERT_EQ(out.history.size(), 1u);
+    EXPECT_EQ(out.history[0]["outcome"], "received");
+    EXPECT_EQ(out.history[0]["answer"], nlohmann::json::parse(c.answer));
+    ASSERT_FALSE(out.told.empty());
+    EXPECT_EQ(out.told.size(), std::string(c.told).empty() ? 1u : 2u);
+    if (out.told.size() == 2) {
+      EXPECT_EQ(out.told[1], c.told);
+    }
+    EXPECT_EQ(out.clubs, c.clubs);
+    EXPECT_TRUE(out.warned.empty()) << ::testing::PrintToString(out.warned);
+  }
+}
+
+// With no shot waiting a 2xx answers something else (a status message, a heartbeat) or is the
+// simulator's own news: no error, no shot closed, and the news still told.
+TEST(BridgeAnswers, A2xxWithNoShotWaitingIsNoError) {
+  const struct {
+    const char* answer;
+    std::vector<std::string> told;
+    std::vector<int> clubs;
+  } cases[] = {
+      {R"({"Code":200})", {}, {}},
+      {R"({"Code":"200","Message":"Status received"})", {}, {}},
+      {R"({"Code":201,"Player":{"Handed":"RH","Club":"DR"}})",
+       {"player right-handed, club DR -> the sensor's club 0"},
+       {0}},
+      {R"({"Code":202})", {"the simulator is ready"}, {}},
+      {R"({"Code":203,"Message":"GSPro round ended"})",
+       {"the simulator's round has ended (GSPro round ended)"},
+       {}},
+      {R"({"Code":250})", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    FakeOutputs out;
+    Bridge bridge(out, 5.0);
+    bridge.OnConnected(0.0);
+    bridge.OnAnswer(ReadAnswer(c.answer), 0.5);
+    EXPECT_EQ(out.told, c.told);
+    EXPECT_EQ(out.clubs, c.clubs);
+    EXPECT_TRUE(out.warned.empty()) << ::testing::PrintToString(out.warned);
+    EXPECT_TRUE(out.history.empty());
+  }
+}
+
+// One simulator answers every shot with its player information and every status message and
+// heartbeat with a 200: each shot is received, once, and the 200s that follow a shot's answer
+// do not take the next shot's.
+TEST_F(BridgeClock, ASimulatorAnsweringShotsWith201AndStatusWith200LosesNoShot) {
+  const std::string player = R"({"Code":201,"Player":{"Handed":"RH","Club":"DR"}})";
+  const std::string ok = R"({"Code":200})";
+  bridge.OnConnected(0.0);
+  bridge.OnAnswer(ReadAnswer(ok), 0.1);  // the connect status
+  bridge.OnSensorMessage(Message(clientlink::CODE_BALL_READY, 1), 0.5);
+  bridge.OnAnswer(ReadAnswer(ok), 0.6);
+  bridge.OnSensorMessage(ShotMessageOf(50.0f), 1.0);
+  bridge.OnSensorMessage(Message(clientlink::CODE_BALL_NOT_READY), 1.05);  // follows the shot
+  bridge.OnSensorMessage(PathOf(150.0f), 1.1);
+  bridge.OnAnswer(ReadAnswer(player), 1.2);
+  bridge.OnAnswer(ReadAnswer(ok), 1.2);
+  bridge.Tick(6.2);  // a heartbeat
+  bridge.OnAnswer(ReadAnswer(ok), 6.3);
+  bridge.OnSensorMessage(ShotMessageOf(45.0f), 7.0);
+  bridge.OnSensorMessage(PathOf(150.0f), 7.1);
+  bridge.Tick(8.0);
+  bridge.OnAnswer(ReadAnswer(player), 8.05);  // late, yet within the wait
+  bridge.Tick(20.0);
+
+  EXPECT_EQ(out.Flow(), (std::vector<std::string>{"not ready", "ready", "shot 1", "not ready",
+                                                  "heartbeat", "shot 2", "heartbeat"}));
+  ASSERT_EQ(out.history.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(out.history[i]["outcome"], "received") << i;
+    EXPECT_EQ(out.history[i]["shotNumber"], i + 1);
+    EXPECT_EQ(out.history[i]["answer"]["Code"], 201) << i;
+  }
+  EXPECT_EQ(out.clubs, std::vector<int>{0});  // the same club after every shot is selected once
+  EXPECT_TRUE(out.warned.empty()) << ::testing::PrintToString(out.warned);
+}
+
 }  // namespace

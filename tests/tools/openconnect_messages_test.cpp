@@ -163,14 +163,20 @@ TEST(OpenConnectAnswers, CodesAndPlayerInformationAreRead) {
     int code;
     std::string club, handed;
   } cases[] = {
-      {R"({"Code":200,"Message":"Shot received successfully"})",
-       SimulatorAnswer::Kind::kShotReceived, 200, "", ""},
+      {R"({"Code":200,"Message":"Shot received successfully"})", SimulatorAnswer::Kind::kSuccess,
+       200, "", ""},
       {R"({"Code":201,"Message":"GSPro Player Information","Player":{"Handed":"LH","Club":"I7"}})",
        SimulatorAnswer::Kind::kPlayer, 201, "I7", "LH"},
       {R"({"Code":201,"Player":"nobody"})", SimulatorAnswer::Kind::kPlayer, 201, "", ""},
       {R"({"Code":"501","Message":"bad"})", SimulatorAnswer::Kind::kRefused, 501, "", ""},
       {R"({"Code":503})", SimulatorAnswer::Kind::kRefused, 503, "", ""},
-      {R"({"Code":202})", SimulatorAnswer::Kind::kOther, 202, "", ""},
+      {R"({"Code":202,"Message":"GSPro ready"})", SimulatorAnswer::Kind::kReady, 202, "", ""},
+      {R"({"Code":"203"})", SimulatorAnswer::Kind::kRoundEnded, 203, "", ""},
+      // Other 2xx mean nothing more than that the simulator took what it got.
+      {R"({"Code":204})", SimulatorAnswer::Kind::kSuccess, 204, "", ""},
+      {R"({"Code":299})", SimulatorAnswer::Kind::kSuccess, 299, "", ""},
+      {R"({"Code":300})", SimulatorAnswer::Kind::kOther, 300, "", ""},
+      {R"({"Code":199})", SimulatorAnswer::Kind::kOther, 199, "", ""},
       {R"({"Code":-200})", SimulatorAnswer::Kind::kUnreadable, 0, "", ""},
       {R"({"Code":2.5e300})", SimulatorAnswer::Kind::kUnreadable, 0, "", ""},
       {R"({"Message":"no code"})", SimulatorAnswer::Kind::kUnreadable, 0, "", ""},
@@ -184,6 +190,7 @@ TEST(OpenConnectAnswers, CodesAndPlayerInformationAreRead) {
     EXPECT_EQ(answer.club, c.club) << c.text;
     EXPECT_EQ(answer.handed, c.handed) << c.text;
     EXPECT_EQ(answer.problem.empty(), c.kind != SimulatorAnswer::Kind::kUnreadable) << c.text;
+    EXPECT_EQ(IsSuccess(answer), c.code >= 200 && c.code <= 299) << c.text;
   }
 }
 

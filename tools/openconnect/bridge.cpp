@@ -167,11 +167,11 @@ void Bridge::OnDisconnected() {
 }
 
 void Bridge::OnAnswer(const SimulatorAnswer& answer, double) {
+  if (IsSuccess(answer)) {
+    TakeSuccess(answer);
+    return;
+  }
   switch (answer.kind) {
-    case SimulatorAnswer::Kind::kShotReceived:
-      // Simulators may answer a status message too; with no shot waiting that is no news.
-      if (!unanswered_.empty()) CloseOldest("received", &answer);
-      break;
     case SimulatorAnswer::Kind::kRefused:
       if (unanswered_.empty()) {
         outputs_.Warn("the simulator says " + std::to_string(answer.code) + ": " + answer.message);
@@ -182,15 +182,35 @@ void Bridge::OnAnswer(const SimulatorAnswer& answer, double) {
         CloseOldest("refused", &answer);
       }
       break;
-    case SimulatorAnswer::Kind::kPlayer:
-      TakePlayer(answer);
-      break;
     case SimulatorAnswer::Kind::kOther:
       outputs_.Warn("an answer with code " + std::to_string(answer.code) +
                     " is not understood; ignored: " + answer.message);
       break;
     case SimulatorAnswer::Kind::kUnreadable:
       OnGarbage("an answer that cannot be read (" + answer.problem + ")");
+      break;
+    default:
+      break;
+  }
+}
+
+void Bridge::TakeSuccess(const SimulatorAnswer& answer) {
+  // Simulators differ in the 2xx they answer a shot with, and some answer status messages and
+  // heartbeats too: any 2xx is the answer of the oldest shot waiting, and with none waiting it is
+  // no news.
+  if (!unanswered_.empty()) CloseOldest("received", &answer);
+  const std::string words = answer.message.empty() ? "" : " (" + answer.message + ")";
+  switch (answer.kind) {
+    case SimulatorAnswer::Kind::kPlayer:
+      TakePlayer(answer);
+      break;
+    case SimulatorAnswer::Kind::kReady:
+      outputs_.Tell("the simulator is ready" + words);
+      break;
+    case SimulatorAnswer::Kind::kRoundEnded:
+      outputs_.Tell("the simulator's round has ended" + words);
+      break;
+    default:
       break;
   }
 }

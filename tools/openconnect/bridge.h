@@ -81,6 +81,7 @@ class Bridge {
   void SendHeld(std::optional<double> carryYards, double now);
   void SendStatus(LaunchMonitorState state, bool heartbeat, double now);
   bool Send(const nlohmann::ordered_json& message, double now);
+  void TakeSuccess(const SimulatorAnswer& answer);
   void TakePlayer(const SimulatorAnswer& answer);
   void CloseOldest(const char* outcome, const SimulatorAnswer* answer);
   nlohmann::ordered_json HistoryLine(const HeldShot& shot) const;

@@ -7,8 +7,9 @@ namespace openconnect {
 
 namespace {
 
-constexpr int kShotReceived = 200;
 constexpr int kPlayerInformation = 201;
+constexpr int kReady = 202;
+constexpr int kRoundEnded = 203;
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -78,21 +79,30 @@ SimulatorAnswer ReadAnswer(const std::string& text) {
   }
   answer.code = *code;
   answer.message = StringField(answer.json, "Message");
-  if (answer.code == kShotReceived) {
-    answer.kind = SimulatorAnswer::Kind::kShotReceived;
-  } else if (answer.code == kPlayerInformation) {
+  if (answer.code == kPlayerInformation) {
     answer.kind = SimulatorAnswer::Kind::kPlayer;
     const auto player = answer.json.find("Player");
     if (player != answer.json.end() && player->is_object()) {
       answer.club = StringField(*player, "Club");
       answer.handed = StringField(*player, "Handed");
     }
+  } else if (answer.code == kReady) {
+    answer.kind = SimulatorAnswer::Kind::kReady;
+  } else if (answer.code == kRoundEnded) {
+    answer.kind = SimulatorAnswer::Kind::kRoundEnded;
+  } else if (answer.code >= 200 && answer.code <= 299) {
+    answer.kind = SimulatorAnswer::Kind::kSuccess;
   } else if (answer.code >= 500 && answer.code <= 599) {
     answer.kind = SimulatorAnswer::Kind::kRefused;
   } else {
     answer.kind = SimulatorAnswer::Kind::kOther;
   }
   return answer;
+}
+
+bool IsSuccess(const SimulatorAnswer& answer) {
+  return answer.kind != SimulatorAnswer::Kind::kUnreadable && answer.code >= 200 &&
+         answer.code <= 299;
 }
 
 std::optional<int> ClubCodeFor(const std::string& club) {
