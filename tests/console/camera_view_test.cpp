@@ -159,13 +159,15 @@ TEST(CameraView, TheViewFontWritesKorean) {
 class ConsoleScreens : public test_support::ConsoleFixture {};
 
 TEST_F(ConsoleScreens, TheLiveViewsAreWrittenForPeopleToLookAt) {
-  Start("fps 500\ncameras 2\nseed 3\nat 0.2 place iron\nend 60\n");
+  // Free-running: a loaded machine delivers every frame late, but it drops none, so the watch
+  // keeps the ball it found.
+  Start("fps free 500 together\ncameras 2\nseed 3\nat 0.2 place iron\nend 60\n");
   window->setWindowState(Qt::WindowNoState);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  ASSERT_TRUE(WaitFor([&] { return Main().m_watch.m_ballState == BALL_READY; }, 30));
+  ASSERT_TRUE(WaitFor([&] { return Main().m_watch.m_ballState == BALL_READY; }, 120));
   // A full second of frames on both cameras for the read-outs.
-  WaitFor([] { return false; }, 1.5);
+  ASSERT_TRUE(WaitForCameraTime(1500));
   const QString folder = QString(KESTRIX_SCREENSHOT_DIR);
   QDir().mkpath(folder);
   const struct {
@@ -177,10 +179,12 @@ TEST_F(ConsoleScreens, TheLiveViewsAreWrittenForPeopleToLookAt) {
     // As the installer switches: the mode's own points and controls come with it.
     QTest::mouseClick(Find<QCheckBox>(mode.box), Qt::LeftButton);
     window->StatusTick();
-    WaitFor([] { return false; }, 0.6);
-    // A slow (sanitizer) build can drop frames and lose the ball for a moment: game mode draws
-    // the box only while it is found (in the other modes the ball need not be ready).
-    if (mode.box == 1084) WaitFor([&] { return Main().m_watch.m_ballState == BALL_READY; }, 10);
+    ASSERT_TRUE(WaitForCameraTime(600));
+    // Game mode draws the box only while the ball is found (in the other modes the ball need not
+    // be ready).
+    if (mode.box == 1084) {
+      ASSERT_TRUE(WaitFor([&] { return Main().m_watch.m_ballState == BALL_READY; }, 120));
+    }
     shot = window->grab().toImage();
     ASSERT_TRUE(shot.save(folder + "/console_" + mode.name + ".png")) << mode.name;
   }

@@ -29,9 +29,6 @@ class InstallerSession : public test_support::ConsoleFixture {
                                        dir.File("setting_top.ini").c_str());
     return value;
   }
-  static void Pause(double seconds) {
-    WaitFor([] { return false; }, seconds);
-  }
 };
 
 // The ramp starts dark at 210 and climbs until the four balls read bright enough, then adds its
@@ -41,12 +38,15 @@ TEST_F(InstallerSession, TheLightCheckRampsTheGainUntilTheMatBallsPassAndSavesIt
       "fps free\ncameras 2\nat 0.1 place mat0\nat 0.1 place mat1\nat 0.1 place mat2\n"
       "at 0.1 place mat3\n");
   Click(1019);
-  Pause(0.5);
+  ASSERT_TRUE(WaitForCameraTime(100));  // the capture thread switches to the light check
   Click(1039);
   EXPECT_EQ(Main().gain, 210);
   auto* ramp = window->findChild<QTimer*>("timer1001");
   for (int step = 0; step < 60 && ramp->isActive(); ++step) {
-    Pause(0.2);  // frames at the new gain
+    // The test paces the ramp, so each step reads frames taken at the gain the last one set,
+    // however slowly a loaded machine delivers them.
+    ramp->stop();
+    ASSERT_TRUE(WaitForCameraTime(100));
     window->LightCheckTick(0);
   }
   EXPECT_EQ(Text(1086), "Changed the price of gain");
@@ -62,7 +62,7 @@ TEST_F(InstallerSession, MarkersClickedNearTheLinesSnapOntoThemAndSaveTheBaysSca
   StartBay("fps free\ncameras 2\n");
   const std::string meter = Setting("meterForImageRatio", "meter");
   Click(1053);
-  Pause(0.5);
+  ASSERT_TRUE(WaitForCameraTime(100));
   const OperatorEdits placed = CurrentEdits(Main());
   const CRectT* markers[] = {&placed.zigPoints[3], &placed.zigPoints[0], &placed.matPoints[0],
                              &placed.matPoints[1]};

@@ -68,6 +68,13 @@ class ConsoleFixture : public ::testing::Test {
     return true;
   }
 
+  // Runs the window's events until free-running cameras have both delivered ms more of their own
+  // time: frames a loaded machine takes long to deliver, but every one of them, in order.
+  static bool WaitForCameraTime(int32_t ms) {
+    const int32_t start = VarnokSimClockMs();
+    return WaitFor([&] { return VarnokSimClockMs() - start >= ms; }, 120);
+  }
+
   CMainCamera& Main() { return window->core().mainCamera(); }
   CMainCamera& Side() { return window->core().sideCamera(); }
 
