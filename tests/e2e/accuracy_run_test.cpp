@@ -148,6 +148,7 @@ TEST_P(AccuracyRefusal, ExitsWithTwoAndSaysWhy) {
   test_support::TempDir dir;
   fs::create_directories(dir.path() / "empty");
   test_support::WriteBytes(dir.File("endless.txt"), "fps 468\nat 1.0 place tee\n");
+  test_support::WriteBytes(dir.File("ended_before.txt"), "fps 468\nat 1.0 place tee\nend -1000\n");
   std::string arguments = GetParam().arguments;
   for (size_t at; (at = arguments.find("DIR")) != std::string::npos;) {
     arguments.replace(at, 3, dir.path().string());
@@ -166,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownOption", "--script shot_iron.txt --fast", "--fast"},
         RefusalCase{"ScriptNowhere", "--script no_such_session.txt", "no script"},
         RefusalCase{"ScriptWithoutEnd", "--script DIR/endless.txt", "no 'end' line"},
+        // The cameras would refuse the line; the tool names it rather than run without them.
+        RefusalCase{"NegativeEnd", "--script DIR/ended_before.txt --free",
+                    "ended_before.txt line 3: end takes a time above 0"},
         RefusalCase{"KeptDirectoryInUse", "--script shot_iron.txt --keep DIR", "not empty"},
         RefusalCase{"ProgramsMissing", "--script shot_iron.txt --bin DIR/empty", "cannot run"}),
     [](const auto& info) { return std::string(info.param.name); });
