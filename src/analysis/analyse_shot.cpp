@@ -11,6 +11,7 @@
 #include "analysis/shot_run.h"
 #include "analysis/side_camera_wait.h"
 #include "analysis/speed_selection.h"
+#include "camera/process_end.h"
 #include "platform/debug_output.h"
 #include "platform/monotonic_time.h"
 
@@ -58,6 +59,7 @@ Step MergeAndAdjust(ShotRun& run) {
 Step RunStages(ShotRun& run) {
   CMainCamera& camera = run.camera;
   if (ReadShotFrames(run) == Step::kEnd) return Step::kEnd;
+  run.StopIfProcessEnds();
   run.timings().framesReadUs = platform::MonotonicMicros();
   WritePreShotFrames(run);
   run.shotIniPending = true;
@@ -72,6 +74,8 @@ Step RunStages(ShotRun& run) {
   run.timings().measuredUs = platform::MonotonicMicros();
   if (MergeAndAdjust(run) == Step::kEnd) return Step::kEnd;
 
+  run.StopIfProcessEnds();
+  run.deliveryBegun = true;
   DeliverShot(run);
   run.timings().deliveredUs = platform::MonotonicMicros();
   run.WritePendingFiles();
@@ -85,6 +89,15 @@ Step RunStages(ShotRun& run) {
   return Step::kGoOn;
 }
 
+// A camera error is ending the process while the run is in progress: the shot cannot go out any
+// more, so the run ends as no shot, writes what it holds and takes its final name.
+void FinishForProcessEnd(void* work) {
+  ShotRun& run = *static_cast<ShotRun*>(work);
+  if (run.suffix == nullptr) run.End(ANALYSIS_NO_SHOT, "---");
+  run.WritePendingFiles();
+  CloseShotRecord(run);
+}
+
 }  // namespace
 
 int32_t CMainCamera::AnalyseShot() {
@@ -93,12 +106,16 @@ int32_t CMainCamera::AnalyseShot() {
   m_analysis.lastRun = RunTimings{};
   m_analysis.lastRun.startUs = platform::MonotonicMicros();
   ShotRun run(*this);
-  OpenShotRecord(run);
-  run.Log("-> MY_PRODUCT_VERSION : %s <-\n", kVersion);
-  ResetResults(run);
-  RunStages(run);
-  run.WritePendingFiles();
-  CloseShotRecord(run);
+  {
+    // Until its record has its final name, a camera error that ends the process waits for it.
+    const process_end::WorkInProgress inProgress(&FinishForProcessEnd, &run);
+    OpenShotRecord(run);
+    run.Log("-> MY_PRODUCT_VERSION : %s <-\n", kVersion);
+    ResetResults(run);
+    RunStages(run);
+    run.WritePendingFiles();
+    CloseShotRecord(run);
+  }
   m_analysis.lastRun.finishedUs = platform::MonotonicMicros();
   // Last: when the updater starts, this ends the process, and a record left under its first name
   // would not tell how the shot ended.

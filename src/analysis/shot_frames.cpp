@@ -6,6 +6,7 @@
 #include "VarnokV2.h"
 #include "analysis/shot_frame_source.h"
 #include "analysis/shot_run.h"
+#include "camera/process_end.h"
 
 namespace {
 
@@ -32,7 +33,12 @@ int32_t ReadAnalysisFrame(CMainCamera& camera, uint8_t* buffer) {
     return source->ReadShotFrame(buffer, camera.m_buffers.imageSize);
   }
   const int32_t id = camera.m_capture.m_cameraIndex;
-  return VarnokGetVideoData(id, buffer, camera.m_buffers.imageSize, AnalysisWaitMs(id));
+  // A read may wait long for its frame; a camera error that ends the process meanwhile need not.
+  process_end::BeginBlockingCall();
+  const int32_t result =
+      VarnokGetVideoData(id, buffer, camera.m_buffers.imageSize, AnalysisWaitMs(id));
+  process_end::EndBlockingCall();
+  return result;
 }
 
 Step ReadShotFrames(ShotRun& run) {

@@ -5,6 +5,7 @@
 
 #include "analysis/frame_dump.h"
 #include "analysis/shot_record.h"
+#include "camera/process_end.h"
 #include "platform/append_log.h"
 #include "platform/monotonic_time.h"
 
@@ -42,6 +43,8 @@ void ShotRun::Dump(const uint8_t* image, const char* nameFormat, ...) const {
   std::vsnprintf(name, sizeof name, nameFormat, args);
   va_end(args);
   pendingDumps.Add(camera, image, name);
+  // Every dump marks the end of a piece of work on a frame.
+  StopIfProcessEnds();
 }
 
 void ShotRun::WritePendingFiles() const {
@@ -52,6 +55,10 @@ void ShotRun::WritePendingFiles() const {
   }
   const int64_t start = platform::MonotonicMicros();
   if (pendingDumps.WriteAll(camera, directory)) CountWrite(start);
+}
+
+void ShotRun::StopIfProcessEnds() const {
+  if (!deliveryBegun) process_end::ServeIfRequested();
 }
 
 Step ShotRun::End(int32_t endOutcome, const char* directorySuffix) {

@@ -38,6 +38,10 @@ struct ShotRun {
   mutable PendingDumps pendingDumps;
   mutable bool shotIniPending = false;
 
+  // The shot is going out: from here on the run ends as it always does, also when a camera error
+  // ends the process meanwhile.
+  bool deliveryBegun = false;
+
   int32_t outcome = ANALYSIS_DELIVERED;
   const char* suffix = nullptr;  // appended to the directory name when the run ends
   // A shot frame could not be read. The camera error procedure that follows may end the process,
@@ -65,6 +69,9 @@ struct ShotRun {
       __attribute__((format(printf, 3, 4)));
   // Writes what waited for the delivery: the first shot.ini and the frame dumps.
   void WritePendingFiles() const;
+  // A point between frames where the run stops when a camera error is ending the process: before
+  // the delivery it then ends as no shot with its record complete, and waits for the end.
+  void StopIfProcessEnds() const;
   // Ends the run with this outcome; the directory gets the suffix.
   Step End(int32_t endOutcome, const char* directorySuffix);
 };

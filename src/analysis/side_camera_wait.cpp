@@ -7,6 +7,7 @@ Step WaitForSideCamera(ShotRun& run) {
   CMainCamera& camera = run.camera;
   const int32_t passes = camera.m_whiteNum.m_frameUnit / 2;
   for (int32_t pass = 0; pass < passes; ++pass) {
+    run.StopIfProcessEnds();
     if (run.IsPutter()) {
       if (run.track.handedness == HAND_RIGHT) {
         run.Log("-> Putting - Right Hands Use Cam2 - HAngleTopSide : %f, speedTopSide : %f <-\n",

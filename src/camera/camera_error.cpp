@@ -6,8 +6,10 @@
 #include <mutex>
 
 #include "camera/main_camera.h"
+#include "camera/process_end.h"
 #include "platform/append_log.h"
 #include "platform/restart_handoff.h"
+#include "platform/sleep.h"
 #include "platform/start_program.h"
 
 namespace {
@@ -21,6 +23,15 @@ constexpr const char* kUpdaterParameters = "|APP_RESET_FOR_CAMERA_ERROR";
 // second sensor beside the first, both delivering every shot: the camera that comes second waits
 // here until the first has ended the process, or takes its turn when that start failed.
 std::mutex restartTurn;
+
+// A camera waiting for its turn may have an analysis run in progress, and the camera whose turn
+// it is waits for that run before ending the process: the run is finished from here meanwhile.
+void TakeRestartTurn() {
+  while (!restartTurn.try_lock()) {
+    process_end::ServeIfRequested();
+    platform::SleepMs(1);
+  }
+}
 
 }  // namespace
 
@@ -40,10 +51,15 @@ void CMainCamera::CameraError(int32_t reason) {
                 static_cast<int32_t>(m_capture.m_cameraIndex), "CMainCamera::CameraError", when);
   platform::AppendLog(kCameraLog, line, kCameraLogCap);
 
-  const std::lock_guard<std::mutex> turn(restartTurn);
+  TakeRestartTurn();
+  const std::lock_guard<std::mutex> turn(restartTurn, std::adopt_lock);
   if (platform::StartProgram(kUpdater, kUpdaterParameters, platform::RestartEnvironment())) {
-    // The updater starts the program again once this process is gone. The other camera's thread
-    // still runs, so static objects are not torn down under it: flush what is buffered and end.
+    // The updater starts the program again once this process is gone. The shot records of the
+    // runs in progress get their files and final names first, or they would not tell how their
+    // shots ended.
+    process_end::FinishAllWork();
+    // The other camera's thread still runs, so static objects are not torn down under it: flush
+    // what is buffered and end.
     std::fflush(nullptr);
     std::_Exit(0);
   }
