@@ -5,11 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "analysis/frame_dump.h"
 #include "gif_animation.h"
+#include "log_comparison.h"
+#include "printable_text.h"
 #include "reanalysis.h"
 #include "shot_frames.h"
 #include "shot_list.h"
@@ -117,6 +120,238 @@ TEST(ShotLog, ClassWordsAndMissingValues) {
     EXPECT_EQ(log.speedJitter, c.jitter);
   }
   EXPECT_FALSE(ParseShotLog("-> result - m_speed : nan, m_HAngle <-\n").result.has_value());
+}
+
+// The line readers against the patterns they replace, on lines short enough for std::regex: the
+// track lines and the speed-blind comparison read exactly as before.
+TEST(ShotLogLines, ReadAsTheLinePatternsDo) {
+  const std::regex kept(
+      R"(^-> captureImageIndex : (\d+), m_foundBallArea\.m_x : .*, ballArea\.m_x : (-?\d+), )"
+      R"(ballArea\.m_y : (-?\d+), preBallIndex)");
+  const std::regex width(
+      R"(^-> captureImageIndex : (\d+), _foundBall\.m_x : .*_ballArea\.m_width : (\d+),)");
+  const std::string head = "-> captureImageIndex : 3, m_foundBallArea.m_x : ";
+  const std::string widthHead = "-> captureImageIndex : 3, _foundBall.m_x : ";
+  const std::vector<std::string> lines = {
+      head + "160, ballArea.m_x : 165, ballArea.m_y : 172, preBallIndex : -1 <-",
+      head + "1, ballArea.m_x : -5, ballArea.m_y : -0, preBallIndex",
+      // The tail's words twice: the last place they read in full counts.
+      head +
+          "x, ballArea.m_x : 1, ballArea.m_y : 2, preBallIndex, ballArea.m_x : 7, "
+          "ballArea.m_y : 8, preBallIndex : 0 <-",
+      head +
+          "x, ballArea.m_x : 1, ballArea.m_y : 2, preBallIndex, ballArea.m_x : 7, "
+          "ballArea.m_y : -, preBallIndex",
+      head + ", ballArea.m_x : 1, ballArea.m_y : 2, preBallIndex",
+      head + "1\r, ballArea.m_x : 1, ballArea.m_y : 2, preBallIndex",
+      head + "1, ballArea.m_x : 1, ballArea.m_y : 2, preBallIndex\r",
+      head +
+          "1, ballArea.m_x : 1, ballArea.m_y : 2, preBallIndex\r, ballArea.m_x : 9, "
+          "ballArea.m_y : 9, preBallIndex",
+      head + "1, ballArea.m_x : --1, ballArea.m_y : 2, preBallIndex",
+      head + "1, ballArea.m_x : 1 , ballArea.m_y : 2, preBallIndex",
+      "-> captureImageIndex : -3, m_foundBallArea.m_x : 1, ballArea.m_x : 1, ballArea.m_y : 2, "
+      "preBallIndex",
+      " -> captureImageIndex : 3, m_foundBallArea.m_x : 1, ballArea.m_x : 1, ballArea.m_y : 2, "
+      "preBallIndex",
+      "-> captureImageIndex : 3, m_foundBallArea.m_x : ",
+      widthHead +
+          "160, _foundBall.m_width : 23, _ballArea.m_x : 165, _ballArea.m_width : 17, "
+          "foundBallCenterX : 171.5 <-",
+      widthHead + "_ballArea.m_width : 4,_ballArea.m_width : 5,",
+      widthHead + "_ballArea.m_width : 4,_ballArea.m_width : 5 <-",
+      widthHead + "_ballArea.m_width : -4,",
+      widthHead + "_ballArea.m_width : 4\r,",
+      "",
+      "-> result - m_speed : 1 <-",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    std::smatch m;
+    const auto ball = ReadKeptBallLine(line);
+    ASSERT_EQ(ball.has_value(), std::regex_search(line, m, kept));
+    if (ball) {
+      EXPECT_EQ(ball->frame, std::stoi(m[1].str()));
+      EXPECT_EQ(ball->x, std::stoi(m[2].str()));
+      EXPECT_EQ(ball->y, std::stoi(m[3].str()));
+    }
+    const auto ballWidth = ReadBallWidthLine(line);
+    ASSERT_EQ(ballWidth.has_value(), std::regex_search(line, m, width));
+    if (ballWidth) {
+      EXPECT_EQ(ballWidth->frame, std::stoi(m[1].str()));
+      EXPECT_EQ(ballWidth->width, std::stoi(m[2].str()));
+    }
+  }
+}
+
+TEST(LogComparisonLines, NumbersMayMoveButNotWordsOrSettings) {
+  const std::regex number(R"(-?\d+(\.\d+)?)");
+  const std::regex setting(R"(\w*Adj\w* : -?[\d.]+)");
+  const auto reference = [&](const std::string& a, const std::string& b) {
+    if (std::regex_replace(a, number, "#") != std::regex_replace(b, number, "#")) return false;
+    const auto settings = [&](const std::string& line) {
+      std::vector<std::string> found;
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), setting);
+           it != std::sregex_iterator(); ++it) {
+        found.push_back(it->str());
+      }
+      return found;
+    };
+    return settings(a) == settings(b);
+  };
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"-> R Speed Adj - m_speed : 74.957420 <-", "-> R Speed Adj - m_speed : 75.1 <-", true},
+      {"-> speed : 7 <-", "-> speed : -7.25 <-", true},
+      {"-> speed : 7 <-", "-> speed : 7. <-", false},
+      {"-> speed : 1.5.3 <-", "-> speed : 2.5.4 <-", true},
+      {"-> a-1 <-", "-> a- <-", false},
+      {"-> m_speedAdjForMulti : 10.000000 <-", "-> m_speedAdjForMulti : 0.000000 <-", false},
+      {"-> m_speedAdjForMulti : 10.0, m_speed : 3 <-",
+       "-> m_speedAdjForMulti : 10.0, m_speed : 4 <-", true},
+      {"-> xAdj : -.5 <-", "-> xAdj : -.6 <-", false},
+      {"-> xAdj : - 5 <-", "-> xAdj : - 6 <-", true},
+      {"-> Adj : 12Adj : 3 <-", "-> Adj : 12Adj : 4 <-", false},
+      {"-> Adj : 1.5x2Adj : 3 <-", "-> Adj : 1.5x2Adj : 3 <-", true},
+      {"-> 2Adj3 : 1 <-", "-> 2Adj3 : 2 <-", false},
+      {"-> Ad j : 1 <-", "-> Ad j : 2 <-", true},
+      {"-> 한글 Adj : 1 <-", "-> 한글 Adj : 1 <-", true},
+      {"", "", true},
+      {"-> a <-", "-> b <-", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(reference(c.a, c.b), c.same);
+    EXPECT_EQ(SameButForTheSpeed(c.a, c.b), c.same);
+    EXPECT_TRUE(SameButForTheSpeed(c.a, c.a));
+  }
+}
+
+// Lines of the sensor's own shape grown far past any it writes: each reader takes them in its
+// stride, and a log that holds one is not taken for a shot's.
+TEST(ShotLogLines, HostileLengths) {
+  const std::string kept =
+      "-> captureImageIndex : 4, m_foundBallArea.m_x : 160, m_foundBallArea.m_y : 240, "
+      "ballArea.m_x : 165, ballArea.m_y : 172, preBallIndex : -1 <-";
+  const size_t head = kept.find("160");
+  const std::string junk26k(26 * 1024, 'x');
+  const std::string comma1m = std::string(1 << 20, ',');
+  const std::string digits30k(30000, '7');
+  const std::string result30k = "-> result - m_speed : " + digits30k +
+                                ", m_HAngle : 1, m_VAngle : 1, m_sideSpin : 1, m_backSpin : 1 <-";
+  struct Case {
+    std::string name, line;
+    bool keptBall;
+  };
+  const Case cases[] = {
+      {"26 kB inside a kept-ball line", kept + junk26k, true},
+      {"26 kB before the tail", kept.substr(0, head) + junk26k + kept.substr(head), true},
+      {"1 MB of commas after the head", kept.substr(0, head) + comma1m, false},
+      {"a 30,000-digit frame number",
+       "-> captureImageIndex : " + digits30k +
+           ", m_foundBallArea.m_x : 1, ballArea.m_x : 1, ballArea.m_y : 2, preBallIndex",
+       false},
+      {"a 30,000-digit result", result30k, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto ball = ReadKeptBallLine(c.line);
+    ASSERT_EQ(ball.has_value(), c.keptBall);
+    if (ball) {
+      EXPECT_EQ(ball->frame, 4);
+      EXPECT_EQ(ball->x, 165);
+      EXPECT_EQ(ball->y, 172);
+    }
+    EXPECT_FALSE(ReadBallWidthLine(c.line).has_value());
+    const ShotLog log = ParseShotLog("-> MY_PRODUCT_VERSION : 2.0.0.70 <-\r\n" + c.line + "\r\n");
+    EXPECT_NE(log.problem.find("line 2 is " + std::to_string(c.line.size()) + " bytes long"),
+              std::string::npos)
+        << log.problem;
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_FALSE(log.result.has_value());
+  }
+  // The comparison of such lines: only the digits move.
+  const std::string other = "-> result - m_speed : " + std::string(30000, '1') +
+                            ", m_HAngle : 1, m_VAngle : 1, m_sideSpin : 1, m_backSpin : 1 <-";
+  EXPECT_TRUE(SameButForTheSpeed(result30k, other));
+  EXPECT_FALSE(SameButForTheSpeed(result30k, other + "x"));
+  EXPECT_TRUE(SameButForTheSpeed(kept + comma1m, kept + comma1m));
+}
+
+TEST(ShotLog, TextThatIsNoShotsLog) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* problem;  // empty: a shot's log
+  };
+  const std::string longest(kLongestLogLine, 'x');
+  std::string manyLines;
+  for (int i = 0; i < 100000; ++i) manyLines += "-> a <-\n";
+  const Case cases[] = {
+      {"the longest line, CRLF", "-> a <-\r\n" + longest + "\r\n", ""},
+      {"the longest line, unended", longest, ""},
+      {"a byte more", longest + "x\n", "line 1 is 4097 bytes long"},
+      {"a NUL byte", std::string("-> a <-\n-> b\0 <-\n", 17), "binary data (a NUL byte on line 2)"},
+      {"the most lines", manyLines, ""},
+      {"a line more", manyLines + "-> a <-", "more than 100000 lines"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShotLog log = ParseShotLog(c.text);
+    if (*c.problem == '\0') {
+      EXPECT_EQ(log.problem, "");
+      EXPECT_FALSE(log.lines.empty() && !c.text.empty());
+    } else {
+      EXPECT_NE(log.problem.find(c.problem), std::string::npos) << log.problem;
+    }
+  }
+}
+
+TEST(PrintableText, EscapesWhatWouldDriveATerminalAndCutsLongText) {
+  struct Case {
+    std::string text, escaped;
+  };
+  const Case cases[] = {
+      {"2026-1-2-0-0-0(TopMain)---", "2026-1-2-0-0-0(TopMain)---"},
+      {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {std::string("nul\0", 4), "nul\\x00"},
+      {"back\\slash\x7f", "back\\\\slash\\x7f"},
+      {"샷 °", "샷 °"},
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},                                // the one-byte CSI of C1
+      {"\xff\xc3(\xe2\x82", "\\xff\\xc3(\\xe2\\x82"},  // not UTF-8
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},             // a surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(Escaped(c.text), c.escaped) << c.escaped;
+
+  EXPECT_EQ(QuotedExcerpt("short\n"), "\"short\\n\"");
+  const std::string line = "-> " + std::string(5 << 20, '7');
+  EXPECT_EQ(QuotedExcerpt(line, 10), "\"-> 7777777…\" (5242883 bytes)");
+  // Never half a character: the cut falls back to its start.
+  EXPECT_EQ(QuotedExcerpt("ab샷cd", 3), "\"ab…\" (7 bytes)");
+}
+
+// Where two logs part, however long the lines there.
+TEST(LogComparison, PartsAtTheFirstLineWithShortExcerpts) {
+  const ShotLog recorded = ParseShotLog("-> a <-\n-> b : 1 <-\n");
+  const ShotLog same = ParseShotLog("-> a <-\n-> b : 1 <-\n");
+  EXPECT_TRUE(CompareLogs("main", recorded, same).identical);
+  ShotLog longer = same;
+  longer.lines[1] = "-> b : " + std::string(3000, '2') + " <-";
+  const LogComparison c = CompareLogs("main", recorded, longer);
+  EXPECT_FALSE(c.agreeToJitter);
+  EXPECT_EQ(c.firstDifference.rfind("line 2: recorded \"-> b : 1 <-\", reanalysed \"-> b : 222", 0),
+            0u)
+      << c.firstDifference;
+  EXPECT_NE(c.firstDifference.find("…\" (3010 bytes)"), std::string::npos) << c.firstDifference;
+  EXPECT_LT(c.firstDifference.size(), 300u);
 }
 
 const char kShotIni[] =
@@ -246,6 +481,143 @@ TEST_F(DataFolder, ExportsParseAndKeepEveryRow) {
   EXPECT_EQ(rows[5]["problem"], "not a directory");
   const std::string csv = ListCsv(*records);
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), static_cast<long>(records->size() + 1));
+}
+
+// A data folder with a bad record of every kind beside a good shot: each bad one is a row with
+// its reason naming the file at fault, the commands that take one record refuse it by name, and
+// --all passes it by and pairs the rest.
+class HostileRecords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteRecord(data / kGood, kDeliveredLog, kShotIni);
+    // The side camera's record of the same shot, its log one endless line.
+    WriteRecord(data / kEndlessSide, "-> result - m_speed : " + std::string(5 << 20, '7'),
+                kShotIni);
+    WriteRecord(data / kBinary, std::string(kDeliveredLog) + std::string("\0\x01\xff", 3),
+                kShotIni);
+    fs::create_directory_symlink(data / kLoop, data / kLoop);
+    WriteRecord(data / kLogLoop, "", kShotIni);
+    fs::create_symlink(data / kLogLoop / "log.txt", data / kLogLoop / "log.txt");
+    WriteRecord(data / kIniLoop, kDeliveredLog, "");
+    fs::create_symlink(data / kIniLoop / "shot.ini", data / kIniLoop / "shot.ini");
+    WriteRecord(data / kControlName, "-> Empty Swing <-\n", kShotIni);
+  }
+
+  std::vector<ShotRecord> Records() {
+    std::string problem;
+    auto records = ReadDataFolder(data, &problem);
+    EXPECT_TRUE(records) << problem;
+    return records ? *records : std::vector<ShotRecord>{};
+  }
+
+  static constexpr const char* kGood = "2026-12-11-9-3-7(TopMain)(S 70.46)(H 2.04)(V 10.53)";
+  static constexpr const char* kEndlessSide = "2026-12-11-9-3-7(TopSide)(S 39.56)(H -4.09)(V 0.00)";
+  static constexpr const char* kBinary = "2026-12-11-9-3-8(TopMain)(S 1.00)(H 1.00)(V 1.00)";
+  static constexpr const char* kLoop = "2026-12-11-9-3-9(TopSide)---";
+  static constexpr const char* kLogLoop = "2026-12-11-9-4-0(TopMain)---";
+  static constexpr const char* kIniLoop = "2026-12-11-9-4-1(TopMain)(S 2.00)(H 2.00)(V 2.00)";
+  static constexpr const char* kControlName = "shot\n\t\x1b[2J";
+  TempDir dir;
+  fs::path data = dir.path() / "data";
+};
+
+TEST_F(HostileRecords, EachIsARowWithTheFileAtFault) {
+  const auto records = Records();
+  struct Row {
+    std::string name, problem;
+    bool unreadable;
+  };
+  const std::vector<Row> expected = {
+      {kGood, "", false},
+      {kEndlessSide,
+       "log.txt is unreadable: line 1 is 5242902 bytes long, longer than any the sensor writes "
+       "(4096)",
+       true},
+      {kBinary, "log.txt is unreadable: binary data (a NUL byte on line 11)", true},
+      {kLoop, "a symbolic link that loops", true},
+      {kLogLoop, "log.txt is a symbolic link that loops", true},
+      {kIniLoop, "shot.ini is a symbolic link that loops", false},
+      {kControlName, "not a shot record's name", false},
+  };
+  ASSERT_EQ(records.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(Escaped(expected[i].name));
+    EXPECT_EQ(records[i].name, expected[i].name);
+    EXPECT_EQ(records[i].problem, expected[i].problem);
+    EXPECT_EQ(!records[i].unreadable.empty(), expected[i].unreadable);
+  }
+
+  // The table shows the name escaped, one line per row; the exports keep it as it is.
+  const std::string table = ListTable(records);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), static_cast<long>(records.size() + 1))
+      << table;
+  EXPECT_EQ(table.find('\x1b'), std::string::npos);
+  EXPECT_NE(table.find("shot\\n\\t\\x1b[2J: not a shot record's name"), std::string::npos) << table;
+  const auto rows = nlohmann::json::parse(ListJson(records));
+  ASSERT_EQ(rows.size(), records.size());
+  EXPECT_EQ(rows[6]["directory"], kControlName);
+  EXPECT_EQ(rows[3]["problem"], "a symbolic link that loops");
+  EXPECT_NE(ListCsv(records).find("\"shot\n\t\x1b[2J\",not a shot record's name"),
+            std::string::npos);
+}
+
+TEST_F(HostileRecords, OneRecordCommandsRefuseByName) {
+  for (const char* name : {kEndlessSide, kBinary, kLoop, kLogLoop}) {
+    SCOPED_TRACE(name);
+    const fs::path path = data / name;
+    const ShotRecord record = ReadShotRecord(path);
+    const auto reason = ReasonNotToReanalyse(record);
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(*reason, path.string() + ": " + record.problem);
+    std::string problem;
+    EXPECT_FALSE(LoadShotFrames(path, &problem));
+    EXPECT_EQ(problem, path.string() + ": " + record.problem);
+  }
+  EXPECT_EQ(ReasonNotToReanalyse(ReadShotRecord(data / kIniLoop)),
+            (data / kIniLoop).string() + ": shot.ini is a symbolic link that loops");
+  EXPECT_FALSE(ReasonNotToReanalyse(ReadShotRecord(data / kGood)));
+  // A record cut before its log was written can still be drawn, not re-analysed.
+  const fs::path noLog = data / "2026-12-11-9-5-0(TopMain)";
+  fs::create_directories(noLog);
+  EXPECT_EQ(ReasonNotToReanalyse(ReadShotRecord(noLog)), noLog.string() + ": no log.txt");
+  std::string problem;
+  EXPECT_FALSE(LoadShotFrames(noLog, &problem));
+  EXPECT_NE(problem.find("image_prev_c.bmp"), std::string::npos) << problem;
+}
+
+TEST_F(HostileRecords, AllPassesThemByAndPairsNoUnreadableSide) {
+  const auto records = Records();
+  const std::vector<std::string> passed = RecordsPassedBy(records);
+  const std::vector<std::string> expected = {
+      (data / kEndlessSide).string(), (data / kBinary).string(), (data / kLoop).string(),
+      (data / kLogLoop).string(), (data / kIniLoop).string()};
+  ASSERT_EQ(passed.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(passed[i].rfind(expected[i] + ": ", 0), 0u) << passed[i];
+    EXPECT_LT(passed[i].size(), expected[i].size() + 120) << passed[i];
+  }
+  // The good main record's only side is the endless one.
+  EXPECT_TRUE(PairDeliveredShots(records).empty());
+}
+
+TEST(SymbolicLinkLoops, TheDataFolderAndAFrameNameThemselves) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  fs::create_directory_symlink(data, data);
+  std::string problem;
+  EXPECT_FALSE(ReadDataFolder(data, &problem));
+  EXPECT_EQ(problem, data.string() + " is a symbolic link that loops");
+
+  const fs::path shot = dir.path() / "2026-1-2-0-0-0(TopMain)---";
+  WriteRecord(shot, "-> Empty Swing <-\n", kShotIni);
+  std::vector<uint8_t> frame(320 * 320, 50);
+  for (const char* name :
+       {"image_prev_c.bmp", "image_prev_b.bmp", "image_prev_a.bmp", "image_prev.bmp"}) {
+    ASSERT_TRUE(WriteFrameDump(frame.data(), 320, 320, (shot / name).string().c_str()));
+  }
+  fs::create_symlink(shot / "image_0.bmp", shot / "image_0.bmp");
+  EXPECT_FALSE(LoadShotFrames(shot, &problem));
+  EXPECT_EQ(problem, (shot / "image_0.bmp").string() + " is a symbolic link that loops");
 }
 
 TEST(DataFolderMissing, SaysSo) {

@@ -179,6 +179,11 @@ int ReanalyseAll(const CommandLine& line) {
   std::string problem;
   const auto records = ReadDataFolder(line.words[0], &problem);
   if (!records) return Fail(problem);
+  // A record that cannot be read is said once and passed by; the others are still re-analysed.
+  const std::vector<std::string> passedBy = RecordsPassedBy(*records);
+  for (const std::string& reason : passedBy) {
+    std::fprintf(stderr, "kestrix-shots: %s; not reanalysed\n", reason.c_str());
+  }
   const RunOptions options = RunOptionsOf(line);
   std::optional<RunOptions> baseline;
   if (const auto base = line.Option("--baseline")) {
@@ -211,7 +216,7 @@ int ReanalyseAll(const CommandLine& line) {
   const bool allRan = std::all_of(results.begin(), results.end(), [](const Reanalysis& r) {
     return r.agreement != Agreement::kNotReanalysed;
   });
-  return allRan ? 0 : kFailed;
+  return allRan && passedBy.empty() ? 0 : kFailed;
 }
 
 int Reanalyse(int argc, char** argv) {
@@ -223,8 +228,7 @@ int Reanalyse(int argc, char** argv) {
   const ShotRecord main = ReadShotRecord(line.words[0]);
   const ShotRecord side = ReadShotRecord(line.words[1]);
   for (const ShotRecord* r : {&main, &side}) {
-    if (!r->parts) return Fail(r->path.string() + ": " + r->problem);
-    if (!r->ini) return Fail(r->path.string() + ": no readable shot.ini");
+    if (const auto reason = ReasonNotToReanalyse(*r)) return Fail(*reason);
   }
   if (main.parts->camera != "TopMain" || side.parts->camera != "TopSide") {
     return Fail("give the main camera's directory (TopMain) first, then the side camera's");

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 #include "path_class.h"
 #include "text_table.h"
@@ -21,71 +20,6 @@ std::string Fixed(double value, int decimals, bool sign = false) {
 
 std::string Jitter(const std::optional<double>& jitter) {
   return jitter ? Fixed(*jitter, 2, true) : std::string("?");
-}
-
-// The first line the speed jitter can change: the camera's own jitter step, or for the main
-// camera the line that takes the side camera's jittered speed.
-std::optional<size_t> JitterReach(const ShotLog& log) {
-  std::optional<size_t> reach = log.jitterLine;
-  for (size_t i = 0; i < log.lines.size(); ++i) {
-    if (log.lines[i].rfind("-> Cam1 Speed Adj - m_speed :", 0) == 0) {
-      if (!reach || i < *reach) reach = i;
-      break;
-    }
-  }
-  return reach;
-}
-
-// Past the jitter step the numbers the speed reaches may differ, but not which steps ran nor the
-// installation's values the lines name (the fields called "...Adj..."): those are the settings.
-bool SameButForTheSpeed(const std::string& a, const std::string& b) {
-  static const std::regex kNumber(R"(-?\d+(\.\d+)?)");
-  if (std::regex_replace(a, kNumber, "#") != std::regex_replace(b, kNumber, "#")) return false;
-  static const std::regex kSetting(R"(\w*Adj\w* : -?[\d.]+)");
-  const auto settings = [](const std::string& line) {
-    std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), kSetting);
-         it != std::sregex_iterator(); ++it) {
-      found.push_back(it->str());
-    }
-    return found;
-  };
-  return settings(a) == settings(b);
-}
-
-std::string LineDifference(const std::vector<std::string>& a, const std::vector<std::string>& b,
-                           size_t i) {
-  return "line " + std::to_string(i + 1) + ": recorded \"" +
-         (i < a.size() ? a[i] : std::string("(end)")) + "\", reanalysed \"" +
-         (i < b.size() ? b[i] : std::string("(end)")) + "\"";
-}
-
-LogComparison CompareLogs(const std::string& camera, const ShotRecord& recorded,
-                          const ShotRecord& reanalysed) {
-  LogComparison c;
-  c.camera = camera;
-  c.recordedJitter = recorded.log.speedJitter;
-  c.reanalysedJitter = reanalysed.log.speedJitter;
-  const auto& a = recorded.log.lines;
-  const auto& b = reanalysed.log.lines;
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  c.identical = i == a.size() && i == b.size();
-  if (c.identical) {
-    c.agreeToJitter = true;
-    return c;
-  }
-  c.firstDifference = LineDifference(a, b, i);
-  const auto reach = JitterReach(recorded.log);
-  if (!reach || i < *reach || JitterReach(reanalysed.log) != reach) return c;
-  for (size_t k = i; k < std::max(a.size(), b.size()); ++k) {
-    if (k >= a.size() || k >= b.size() || !SameButForTheSpeed(a[k], b[k])) {
-      c.firstDifference = LineDifference(a, b, k);
-      return c;
-    }
-  }
-  c.agreeToJitter = true;
-  return c;
 }
 
 std::optional<ShotValues> ValuesOf(const ShotRecord& r) {
@@ -175,8 +109,8 @@ Reanalysis Compare(const ShotRecord& main, const ShotRecord& side, const RunResu
                         " (found again on the reanalysed frames, not taken from shot.ini)");
     }
   }
-  if (run.main) r.logs.push_back(CompareLogs("main", main, *run.main));
-  if (run.side) r.logs.push_back(CompareLogs("side", side, *run.side));
+  if (run.main) r.logs.push_back(CompareLogs("main", main.log, run.main->log));
+  if (run.side) r.logs.push_back(CompareLogs("side", side.log, run.side->log));
   if (!run.main && !run.side) return r;
   const bool identical =
       r.logs.size() == 2 &&
@@ -308,6 +242,28 @@ int PairingFit(const ShotRecord& main, const ShotRecord& side) {
 
 }  // namespace
 
+std::optional<std::string> ReasonNotToReanalyse(const ShotRecord& record) {
+  const std::string where = record.path.string() + ": ";
+  if (!record.parts || !record.unreadable.empty()) return where + record.problem;
+  // Without its log a recording has nothing to be compared with.
+  if (!record.logRead) return where + record.problem;
+  if (record.outcome() == Outcome::kDelivered && !record.log.result) return where + record.problem;
+  if (!record.ini) return where + record.iniProblem;
+  return std::nullopt;
+}
+
+std::vector<std::string> RecordsPassedBy(const std::vector<ShotRecord>& records) {
+  std::vector<std::string> reasons;
+  for (const ShotRecord& r : records) {
+    // Other folders, files copied in and runs cut short are no shots to re-analyse.
+    if (!r.parts) continue;
+    if (!r.unreadable.empty() || r.outcome() == Outcome::kDelivered) {
+      if (const auto reason = ReasonNotToReanalyse(r)) reasons.push_back(*reason);
+    }
+  }
+  return reasons;
+}
+
 std::vector<std::pair<ShotRecord, ShotRecord>> PairDeliveredShots(
     const std::vector<ShotRecord>& records) {
   std::vector<std::pair<ShotRecord, ShotRecord>> pairs;
@@ -316,7 +272,7 @@ std::vector<std::pair<ShotRecord, ShotRecord>> PairDeliveredShots(
     return ((p.day * 24LL + p.hour) * 60 + p.minute) * 60 + p.second;
   };
   for (const ShotRecord& main : records) {
-    if (!main.parts || main.parts->camera != "TopMain" || !main.ini) continue;
+    if (!main.parts || main.parts->camera != "TopMain" || !main.ini || !main.logRead) continue;
     std::optional<size_t> best;
     const auto distance = [&](size_t k) {
       const auto d = records[k].lastWrite - main.lastWrite;
@@ -324,7 +280,8 @@ std::vector<std::pair<ShotRecord, ShotRecord>> PairDeliveredShots(
     };
     for (size_t i = 0; i < records.size(); ++i) {
       const ShotRecord& side = records[i];
-      if (used[i] || !side.parts || side.parts->camera != "TopSide" || !side.ini) continue;
+      if (used[i] || !side.parts || side.parts->camera != "TopSide" || !side.ini || !side.logRead)
+        continue;
       if (side.ini->clubType != main.ini->clubType) continue;
       // Both runs start at the same strike: their names are at most a second apart.
       const long long gap = seconds(*main.parts) - seconds(*side.parts);

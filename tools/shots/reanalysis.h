@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "log_comparison.h"
 #include "reanalysis_run.h"
 #include "shot_record.h"
 
@@ -18,14 +19,6 @@ enum class Agreement {
   kJitterOnly,     // the logs agree up to the speed jitter of a camera
   kDiffers,        // they part earlier: first says where
   kNotReanalysed,  // the sensor left no record to compare
-};
-
-struct LogComparison {
-  std::string camera;
-  bool agreeToJitter = false;  // identical up to the first line the jitter reaches
-  bool identical = false;
-  std::string firstDifference;  // "line 3: recorded ... / reanalysed ..."
-  std::optional<double> recordedJitter, reanalysedJitter;
 };
 
 struct ShotValues {
@@ -57,8 +50,17 @@ std::string FormatReanalysis(const Reanalysis& r, const std::string& settings);
 std::string FormatReanalysisTable(const std::vector<Reanalysis>& shots,
                                   const std::string& settings);
 
+// Why a record cannot be re-analysed or compared with its recording (it or its log.txt cannot be
+// read, or there is no shot.ini): "<directory>: <reason>"; nothing when it can be.
+std::optional<std::string> ReasonNotToReanalyse(const ShotRecord& record);
+
+// The shot records that --all passes by as it pairs the others: every one that cannot be read,
+// and delivered ones with no readable result or shot.ini; one reason each.
+std::vector<std::string> RecordsPassedBy(const std::vector<ShotRecord>& records);
+
 // Main and side records of the same shots: the same second (or the next) and club type, the
-// nearest in time of ending. Shots delivered by either camera, oldest first.
+// nearest in time of ending. Shots delivered by either camera, oldest first; records whose log
+// cannot be read take no part.
 std::vector<std::pair<ShotRecord, ShotRecord>> PairDeliveredShots(
     const std::vector<ShotRecord>& records);
 

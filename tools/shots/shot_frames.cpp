@@ -33,7 +33,8 @@ int ClubEndFrame(const fs::path& dir) {
 std::optional<ShotFrames> LoadShotFrames(const fs::path& dir, std::string* problem) {
   ShotFrames shot;
   shot.record = ReadShotRecord(dir);
-  if (!shot.record.parts) {
+  // A record without a log can still be drawn; one whose log is not a shot's would be drawn wrong.
+  if (!shot.record.parts || !shot.record.unreadable.empty()) {
     *problem = dir.string() + ": " + shot.record.problem;
     return std::nullopt;
   }
@@ -41,7 +42,7 @@ std::optional<ShotFrames> LoadShotFrames(const fs::path& dir, std::string* probl
   std::error_code ec;
   const uintmax_t bytes = fs::file_size(background, ec);
   if (ec) {
-    *problem = "cannot read " + background.string() + ": " + ec.message();
+    *problem = LookProblem(background.string(), ec);
     return std::nullopt;
   }
   shot.side = bytes <= static_cast<uintmax_t>(FrameDumpBytes(kLargestSide, kLargestSide))
@@ -68,7 +69,7 @@ std::optional<ShotFrames> LoadShotFrames(const fs::path& dir, std::string* probl
     const fs::path file = dir / ("image_" + std::to_string(k) + ".bmp");
     const bool there = fs::exists(file, ec);
     if (ec) {
-      *problem = "cannot read " + file.string() + ": " + ec.message();
+      *problem = LookProblem(file.string(), ec);
       return std::nullopt;
     }
     if (!there) {

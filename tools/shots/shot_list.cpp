@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "path_class.h"
+#include "printable_text.h"
 #include "text_table.h"
 
 namespace shots {
@@ -75,6 +76,9 @@ std::string ListTable(const std::vector<ShotRecord>& records) {
     cells.pop_back();
     // A record that cannot be read says why in place of its name's tail.
     if (!row.problem.empty()) cells.back() = row.directory + ": " + row.problem;
+    // A name may hold any byte but '/': a line feed or an escape sequence in it would break
+    // the table or drive the terminal.
+    for (std::string& cell : cells) cell = Escaped(cell);
     table.AddRow(cells);
   }
   return table.Render();

@@ -2,13 +2,41 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <regex>
+
+#include "text_cursor.h"
 
 namespace shots {
 namespace {
 
 // The club-path classes of the analysis, by the word of its side-spin line.
 constexpr int kHook = 0, kFade = 1, kDraw = 2, kSlice = 3, kHookSide = 4, kSliceSide = 5;
+
+// A shot writes a few lines per frame it looks at; a hundred thousand is no shot's log, and
+// would only cost memory.
+constexpr size_t kMostLogLines = 100000;
+
+// Why the text is not a shot's log, from one pass over its bytes before a line is kept.
+std::string NotAShotLog(const std::string& text) {
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] == '\0') {
+      return "binary data (a NUL byte on line " + std::to_string(line) + ")";
+    }
+    if (i < text.size() && text[i] != '\n') continue;
+    size_t length = i - lineStart;
+    if (length > 0 && text[i - 1] == '\r') --length;
+    if (length > kLongestLogLine) {
+      return "line " + std::to_string(line) + " is " + std::to_string(length) +
+             " bytes long, longer than any the sensor writes (" + std::to_string(kLongestLogLine) +
+             ")";
+    }
+    lineStart = i + 1;
+    if (lineStart < text.size() && ++line > kMostLogLines) {
+      return "more than " + std::to_string(kMostLogLines) + " lines, more than any shot writes";
+    }
+  }
+  return "";
+}
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -60,27 +88,75 @@ void ReadSideSpinWord(const std::string& line, const std::optional<double>& spin
     log.pathClass = spin.value_or(0) > 0 ? kSliceSide : kHookSide;
 }
 
+// "-> captureImageIndex : N" and the name that follows: the frame's number, and the cursor past
+// the name.
+std::optional<std::string_view> FrameOfTrackLine(TextCursor& cursor, std::string_view name) {
+  if (!cursor.Skip("-> captureImageIndex : ")) return std::nullopt;
+  const auto frame = cursor.Digits();
+  if (!frame || !cursor.Skip(name)) return std::nullopt;
+  return frame;
+}
+
+// Of the text between a track line's head and its tail, which may itself hold the tail's words,
+// the tail is the last place where they read in full. No field spans a carriage return.
+template <typename ReadTail>
+bool ReadLastTail(std::string_view rest, std::string_view tail, ReadTail read) {
+  rest = rest.substr(0, rest.find('\r'));
+  for (size_t at = rest.rfind(tail); at != std::string_view::npos;
+       at = at == 0 ? std::string_view::npos : rest.rfind(tail, at - 1)) {
+    TextCursor cursor(rest.substr(at + tail.size()));
+    if (read(cursor)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
+std::optional<KeptBall> ReadKeptBallLine(std::string_view line) {
+  TextCursor cursor(line);
+  const auto frame = FrameOfTrackLine(cursor, ", m_foundBallArea.m_x : ");
+  if (!frame) return std::nullopt;
+  std::optional<std::string_view> x, y;
+  const bool read = ReadLastTail(cursor.Rest(), ", ballArea.m_x : ", [&](TextCursor& tail) {
+    return (x = tail.SignedDigits()) && tail.Skip(", ballArea.m_y : ") &&
+           (y = tail.SignedDigits()) && tail.Skip(", preBallIndex");
+  });
+  if (!read) return std::nullopt;
+  // Numbers that do not fit are no frame's.
+  const auto f = ToInt(*frame), bx = ToInt(*x), by = ToInt(*y);
+  if (!f || !bx || !by) return std::nullopt;
+  return KeptBall{*f, *bx, *by, 0};
+}
+
+std::optional<KeptBall> ReadBallWidthLine(std::string_view line) {
+  TextCursor cursor(line);
+  const auto frame = FrameOfTrackLine(cursor, ", _foundBall.m_x : ");
+  if (!frame) return std::nullopt;
+  std::optional<std::string_view> width;
+  const bool read = ReadLastTail(cursor.Rest(), "_ballArea.m_width : ", [&](TextCursor& tail) {
+    return (width = tail.Digits()) && tail.Skip(",");
+  });
+  if (!read) return std::nullopt;
+  const auto f = ToInt(*frame), w = ToInt(*width);
+  if (!f || !w) return std::nullopt;
+  return KeptBall{*f, 0, 0, *w};
+}
+
 ShotLog ParseShotLog(const std::string& text) {
-  static const std::regex kKept(
-      R"(^-> captureImageIndex : (\d+), m_foundBallArea\.m_x : .*, ballArea\.m_x : (-?\d+), )"
-      R"(ballArea\.m_y : (-?\d+), preBallIndex)");
-  static const std::regex kWidth(
-      R"(^-> captureImageIndex : (\d+), _foundBall\.m_x : .*_ballArea\.m_width : (\d+),)");
   ShotLog log;
+  log.problem = NotAShotLog(text);
+  if (!log.problem.empty()) return log;
   log.lines = SplitLines(text);
   bool slicehookPending = false;
   std::optional<double> lastSpeed;
   for (size_t i = 0; i < log.lines.size(); ++i) {
     const std::string& line = log.lines[i];
-    std::smatch m;
-    if (std::regex_search(line, m, kKept)) {
-      log.keptBalls.push_back(
-          {std::stoi(m[1].str()), std::stoi(m[2].str()), std::stoi(m[3].str()), 0});
-    } else if (std::regex_search(line, m, kWidth) && !log.keptBalls.empty() &&
-               log.keptBalls.back().frame == std::stoi(m[1].str())) {
-      log.keptBalls.back().width = std::stoi(m[2].str());
+    std::optional<KeptBall> width;
+    if (const auto kept = ReadKeptBallLine(line)) {
+      log.keptBalls.push_back(*kept);
+    } else if ((width = ReadBallWidthLine(line)) && !log.keptBalls.empty() &&
+               log.keptBalls.back().frame == width->frame) {
+      log.keptBalls.back().width = width->width;
     } else if (Starts(line, "-> Side Spin(") || Starts(line, "-> Side Spin Adj(Slice/Hook)")) {
       ReadSideSpinWord(line, std::nullopt, log);
       slicehookPending = line.find("(Slice/Hook)") != std::string::npos;

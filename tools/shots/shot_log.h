@@ -2,8 +2,10 @@
 // analysis decided on, the ball it kept in every frame it tracked, and the speed jitter.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shots {
@@ -28,6 +30,9 @@ struct PixelPoint {
 };
 
 struct ShotLog {
+  // Why the text is not a shot's log (binary data, lines no sensor writes); empty when it is.
+  // A text that is not one is not read any further.
+  std::string problem;
   std::vector<std::string> lines;  // without line ends
   std::optional<ResultLine> result;
   // The sensor's club-path class (0 hook .. 5 slice side) from the last side-spin decision.
@@ -46,7 +51,16 @@ struct ShotLog {
   std::optional<size_t> jitterLine;
 };
 
+// The longest line the sensor's analysis writes is a few hundred characters.
+inline constexpr size_t kLongestLogLine = 4096;
+
 // Reads the log's text (CRLF or LF); lines it does not know are kept and otherwise ignored.
 ShotLog ParseShotLog(const std::string& text);
+
+// The track's two lines of a frame, read on their own: the ball it kept ("captureImageIndex :
+// N, m_foundBallArea.m_x : ..."), and the width of that ball ("captureImageIndex : N,
+// _foundBall.m_x : ..."; only frame and width are filled). Nothing for any other line.
+std::optional<KeptBall> ReadKeptBallLine(std::string_view line);
+std::optional<KeptBall> ReadBallWidthLine(std::string_view line);
 
 }  // namespace shots

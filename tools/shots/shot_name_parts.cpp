@@ -1,7 +1,10 @@
 #include "shot_name_parts.h"
 
 #include <cstdio>
-#include <regex>
+#include <cstdlib>
+#include <string_view>
+
+#include "text_cursor.h"
 
 namespace shots {
 
@@ -28,33 +31,58 @@ std::string ShotNameParts::TimeText() const {
   return text;
 }
 
+namespace {
+
+// "-12.34": a sign, digits, exactly two decimals, as the sensor's "%.2f".
+std::optional<double> Hundredths(TextCursor& cursor) {
+  const std::string_view start = cursor.Rest();
+  if (!cursor.SignedDigits() || !cursor.Skip(".") || !cursor.Digits(2, 2)) return std::nullopt;
+  const std::string text(start.substr(0, start.size() - cursor.Rest().size()));
+  return std::strtod(text.c_str(), nullptr);
+}
+
+bool ReadDelivered(std::string_view suffix, ShotNameParts* parts) {
+  TextCursor cursor(suffix);
+  double* values[] = {&parts->speed, &parts->hAngle, &parts->vAngle};
+  const char* opens[] = {"(S ", "(H ", "(V "};
+  for (int i = 0; i < 3; ++i) {
+    if (!cursor.Skip(opens[i])) return false;
+    const auto value = Hundredths(cursor);
+    if (!value || !cursor.Skip(")")) return false;
+    *values[i] = *value;
+  }
+  return cursor.AtEnd();
+}
+
+}  // namespace
+
 std::optional<ShotNameParts> ParseShotName(const std::string& name) {
-  // The fields are the sensor's "%d-%d-%d-%d-%d-%d(%s)"; the bounds keep stoi far from overflow.
-  static const std::regex kName(
-      R"(^(\d{1,5})-(\d{1,2})-(\d{1,2})-(\d{1,2})-(\d{1,2})-(\d{1,2})\((TopMain|TopSide)\))"
-      R"((.*)$)");
-  static const std::regex kDelivered(
-      R"(^\(S (-?\d+\.\d\d)\)\(H (-?\d+\.\d\d)\)\(V (-?\d+\.\d\d)\)$)");
-  std::smatch m;
-  if (!std::regex_match(name, m, kName)) return std::nullopt;
+  // The fields are the sensor's "%d-%d-%d-%d-%d-%d(%s)"; the bounds keep them far from overflow.
+  TextCursor cursor(name);
   ShotNameParts parts;
   int* fields[] = {&parts.year, &parts.month,  &parts.day,
                    &parts.hour, &parts.minute, &parts.second};
-  for (int i = 0; i < 6; ++i) *fields[i] = std::stoi(m[i + 1].str());
-  parts.camera = m[7].str();
-  const std::string suffix = m[8].str();
-  std::smatch v;
+  for (int i = 0; i < 6; ++i) {
+    const auto digits = cursor.Digits(1, i == 0 ? 5 : 2);
+    if (!digits || (i < 5 && !cursor.Skip("-"))) return std::nullopt;
+    *fields[i] = *ToInt(*digits);
+  }
+  if (cursor.Skip("(TopMain)")) {
+    parts.camera = "TopMain";
+  } else if (cursor.Skip("(TopSide)")) {
+    parts.camera = "TopSide";
+  } else {
+    return std::nullopt;
+  }
+  const std::string_view suffix = cursor.Rest();
   if (suffix.empty()) {
     parts.outcome = Outcome::kUnfinished;
   } else if (suffix == "---") {
     parts.outcome = Outcome::kNoShot;
   } else if (suffix == "(fps)---") {
     parts.outcome = Outcome::kLowFrameRate;
-  } else if (std::regex_match(suffix, v, kDelivered)) {
+  } else if (ReadDelivered(suffix, &parts)) {
     parts.outcome = Outcome::kDelivered;
-    parts.speed = std::stod(v[1].str());
-    parts.hAngle = std::stod(v[2].str());
-    parts.vAngle = std::stod(v[3].str());
   } else {
     return std::nullopt;
   }

@@ -45,11 +45,14 @@ bool ReadBox(const std::string& file, const char* section, Box* box, std::string
          ReadInt(file, section, "height", &box->height, problem);
 }
 
-std::optional<std::string> ReadText(const fs::path& file, std::string* problem) {
+// The log's text; nothing, with the reason, when it is missing (*missing set) or cannot be read.
+std::optional<std::string> ReadText(const fs::path& file, std::string* problem, bool* missing) {
   std::error_code ec;
   const uintmax_t size = fs::file_size(file, ec);
+  *missing = ec == std::errc::no_such_file_or_directory;
   if (ec) {
-    *problem = "no " + file.filename().string();
+    *problem =
+        *missing ? "no " + file.filename().string() : LookProblem(file.filename().string(), ec);
     return std::nullopt;
   }
   if (size > kLargestLog) {
@@ -75,6 +78,13 @@ long long TimeKey(const ShotRecord& r) {
 
 }  // namespace
 
+std::string LookProblem(const std::string& name, const std::error_code& ec) {
+  if (ec == std::errc::too_many_symbolic_link_levels) {
+    return name + " is a symbolic link that loops";
+  }
+  return "cannot read " + name + ": " + ec.message();
+}
+
 std::string ClubAreaText(int clubType) {
   static const char* kNames[] = {"tee", "iron", "putter", "rough", "bunker"};
   if (clubType >= 0 && clubType < 5) return kNames[clubType];
@@ -84,7 +94,9 @@ std::string ClubAreaText(int clubType) {
 std::optional<ShotIni> ReadShotIni(const fs::path& file, std::string* problem) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) {
-    *problem = "no shot.ini";
+    *problem = ec && ec != std::errc::no_such_file_or_directory
+                   ? LookProblem(file.filename().string(), ec)
+                   : "no shot.ini";
     return std::nullopt;
   }
   const std::string path = file.string();
@@ -122,30 +134,43 @@ ShotRecord ReadShotRecord(const fs::path& dir) {
   record.parts = ParseShotName(record.name);
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
-    record.problem = ec ? "cannot look at it: " + ec.message() : "not a directory";
+    if (ec == std::errc::too_many_symbolic_link_levels) {
+      record.unreadable = "a symbolic link that loops";
+    } else if (ec) {
+      record.unreadable = "cannot look at it: " + ec.message();
+    }
+    record.problem = ec ? record.unreadable : "not a directory";
     return record;
   }
   if (!record.parts) {
     record.problem = "not a shot record's name";
     return record;
   }
-  const auto text = ReadText(dir / "log.txt", &record.problem);
-  if (!text) return record;
+  bool noLog = false;
+  const auto text = ReadText(dir / "log.txt", &record.problem, &noLog);
+  if (!text) {
+    if (!noLog) record.unreadable = record.problem;
+    return record;
+  }
   record.lastWrite = fs::last_write_time(dir / "log.txt", ec);
   record.log = ParseShotLog(*text);
+  if (!record.log.problem.empty()) {
+    record.unreadable = record.problem = "log.txt is unreadable: " + record.log.problem;
+    return record;
+  }
+  record.logRead = true;
   if (record.outcome() == Outcome::kNoShot && record.log.emptySwing) {
     record.parts->outcome = Outcome::kEmptySwing;
   }
   // A run that failed to read its frames ends before shot.ini: the record is still a record.
-  std::string iniProblem;
-  record.ini = ReadShotIni(dir / "shot.ini", &iniProblem);
+  record.ini = ReadShotIni(dir / "shot.ini", &record.iniProblem);
   if (record.outcome() == Outcome::kUnfinished) {
     record.problem = "unfinished: the run never renamed it";
   } else if (record.outcome() == Outcome::kDelivered && !record.log.result) {
     record.problem = "log.txt has no result line";
   } else if (!record.ini &&
-             (record.outcome() == Outcome::kDelivered || iniProblem != "no shot.ini")) {
-    record.problem = iniProblem;
+             (record.outcome() == Outcome::kDelivered || record.iniProblem != "no shot.ini")) {
+    record.problem = record.iniProblem;
   }
   return record;
 }
@@ -155,7 +180,7 @@ std::optional<std::vector<ShotRecord>> ReadDataFolder(const fs::path& folder,
   std::error_code ec;
   fs::directory_iterator entries(folder, ec);
   if (ec) {
-    *problem = "cannot read " + folder.string() + ": " + ec.message();
+    *problem = LookProblem(folder.string(), ec);
     return std::nullopt;
   }
   std::vector<ShotRecord> records;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "shot_log.h"
@@ -40,6 +41,11 @@ struct ShotRecord {
   std::filesystem::file_time_type lastWrite{};  // of log.txt: orders runs of one second
   // Empty for a readable record; else why it is not one (or what is missing from it).
   std::string problem;
+  // Why the directory, or a log.txt that is there, cannot be read at all (a symbolic link that
+  // loops, not a shot's log); empty when they can. It is then the problem too.
+  std::string unreadable;
+  bool logRead = false;    // log.txt was there and is a shot's log
+  std::string iniProblem;  // why shot.ini was not read, when it was not
 
   Outcome outcome() const { return parts ? parts->outcome : Outcome::kUnfinished; }
   bool Delivered() const { return problem.empty() && outcome() == Outcome::kDelivered; }
@@ -47,6 +53,10 @@ struct ShotRecord {
 
 // "tee", "iron", "putter", "rough", "bunker"; the number for any other code.
 std::string ClubAreaText(int clubType);
+
+// Why a file or folder of a record cannot be looked at, naming it: a loop of symbolic links is
+// the link's own fault, not a missing file.
+std::string LookProblem(const std::string& name, const std::error_code& ec);
 
 // Reads shot.ini with the sensor's own profile reader. Nothing, with the reason, when a key is
 // missing or not a number.
