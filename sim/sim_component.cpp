@@ -17,9 +17,24 @@ const char* ModelName(CameraRole role) {
   return role == CameraRole::kMain ? "ZWO ASI136MC-A" : "ZWO ASI136MC-B";
 }
 
+// The time of the latest frame this thread read from a free-running session's camera, and which
+// session it was: a capture thread's own clock.
+struct OwnFrame {
+  uint64_t session = 0;
+  int32_t ms = 0;
+};
+thread_local OwnFrame t_ownFrame;
+std::atomic<uint64_t> g_sessions{0};
+
+int32_t Milliseconds(double t) {
+  // Frame times are multiples of the period: a hair over keeps 6 ms from reading as 5.
+  return static_cast<int32_t>(t * 1000.0 + 1e-6);
+}
+
 }  // namespace
 
-SimComponent::SimComponent(SessionPlan plan, bool usable) : plan_(std::move(plan)) {
+SimComponent::SimComponent(SessionPlan plan, bool usable)
+    : plan_(std::move(plan)), session_(++g_sessions) {
   // Indices go to the cameras in the order they are plugged in, as the vendor's enumeration
   // does, so a camera plugged in later never moves one already open.
   std::array<CameraRole, 2> roles = {CameraRole::kMain, CameraRole::kSide};
@@ -286,6 +301,7 @@ int32_t SimComponent::Read(int32_t id, uint8_t* buffer, int32_t size, int32_t wa
     cam.next_frame = frame + 1;
     if (plan_.free_run) changed_.notify_all();
     snap.t = clocks_[static_cast<int>(cam.role)].TimeOf(frame);
+    if (plan_.free_run) t_ownFrame = {session_, Milliseconds(snap.t)};
     const Fault fault = FaultAt(cam.role, snap.t);
     if (fault != Fault::kNone) {
       if (fault == Fault::kDisconnected) cam.removed = true;  // it cannot be opened again
@@ -320,6 +336,9 @@ void SimComponent::RenderFrame(Camera& cam, const Snapshot& s, uint8_t* out) {
 }
 
 int32_t SimComponent::ClockMs() const {
+  // A thread that reads a free-running camera keeps that camera's time: whenever the other
+  // camera's thread happens to run, a read lasts one frame period, as at a bay.
+  if (t_ownFrame.session == session_) return t_ownFrame.ms;
   std::lock_guard<std::mutex> lock(mutex_);
   double slowest = -1.0;
   for (int id = 0; id < count_; ++id) {

@@ -111,6 +111,7 @@ class SimComponent {
   void RenderFrame(Camera& cam, const Snapshot& s, uint8_t* out);
 
   const SessionPlan plan_;
+  const uint64_t session_;             // tells this component's frames from an earlier one's
   int32_t count_ = 0;                  // indices connected at the start or later
   std::array<double, 2> connect_t_{};  // by index: the session time it is plugged in at
   std::array<Camera, 2> cameras_;
