@@ -35,6 +35,8 @@ void Apply(CMainCamera& camera, const OperatorEdits& e) {
       camera.*kAdjustmentMembers[i] = e.adjustments[i];
     }
   }
+  // After a mode switch the same step made, whose re-read would undo it.
+  if (e.setBrightness) camera.SetBrightness(e.gain);
   if (e.moveWindow) {
     camera.cameraPosition = e.cameraPosition;
     const IntPoint home = HomeOrigin(camera);

@@ -1,8 +1,8 @@
 // What the operator edits on a camera from the console: the ten light-check points (four of them
-// the ball-direction markers), the five club areas, the capture window's place on the sensor and
-// the shot adjustments. The capture thread reads all of them, so a capturing camera takes an edit
-// on its own thread, before its next watch step, as it takes a mode switch; a camera that is not
-// capturing is changed at once.
+// the ball-direction markers), the five club areas, the capture window's place on the sensor, the
+// shot adjustments and the brightness. The capture thread reads all of them, so a capturing camera
+// takes an edit on its own thread, before its next watch step, as it takes a mode switch; a camera
+// that is not capturing is changed at once.
 //
 // The control thread keeps the edit it last asked for and builds the next one on it, so quick
 // edits of different fields all survive while a busy camera (a shot analysis) has not taken the
@@ -40,6 +40,9 @@ struct OperatorEdits {
   // The ten shot adjustments, in the order of kAdjustmentMembers, when setAdjustments.
   bool setAdjustments = false;
   float adjustments[10] = {};
+  // The operator's gain, with exposure, gamma and flips back at their defaults, when setBrightness.
+  bool setBrightness = false;
+  int32_t gain = 0;
 
   // The area of a club type as the Club combo numbers them (0 driver ... 4 bunker).
   CRectT& ClubArea(int32_t clubType);

@@ -69,8 +69,11 @@ void CTestKestrixDlg::ApplyBrightness(int index) {
   CMainCamera& camera = Camera(index);
   const int32_t gain = LeadingInt(c.brightness->text());
   // Exposure, gamma and flips go back to the defaults; the settings are saved, with a club area
-  // dragged just before once the camera holds it.
-  camera.SetBrightness(gain);
+  // dragged just before, once the camera holds them.
+  OperatorEdits edits = CurrentEdits(camera);
+  edits.setBrightness = true;
+  edits.gain = gain;
+  RequestEdits(camera, edits);
   console::SaveCameraSettings(this, camera);
   const QSignalBlocker quiet(c.brightnessSpin);
   c.brightnessSpin->setValue(gain);

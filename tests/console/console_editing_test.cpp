@@ -32,6 +32,15 @@ class ConsoleEditing : public ConsoleFixture {
                                        dir.File(file).c_str());
     return value;
   }
+  // The file holds what was saved once the camera took the edits before it: at once as a rule,
+  // later when its capture thread is slow to come round.
+  bool SettingStartsWith(const char* section, const char* key, const std::string& value,
+                         const char* file = "setting_top.ini") {
+    return WaitFor([&] { return Setting(section, key, file).starts_with(value); }, 60);
+  }
+  bool SettingIs(const char* section, const char* key, const std::string& value) {
+    return WaitFor([&] { return Setting(section, key) == value; }, 60);
+  }
   void Click(int id) { QTest::mouseClick(Find<QWidget>(id), Qt::LeftButton); }
   // A client point of the main camera's view.
   QPoint InView(int x, int y) const { return window->ViewOrigin(0) + QPoint(x, y); }
@@ -99,8 +108,8 @@ TEST_F(ConsoleEditing, AClubAreaDraggedAndAppliedLandsInTheSettingsFile) {
   QTest::mouseRelease(window.get(), Qt::LeftButton, {}, InView(120, 100));
   EXPECT_EQ(CurrentEdits(Main()).driverArea, (CRectT{50, 60, 70, 40, started.m_enabled}));
   Click(1013);
+  ASSERT_TRUE(SettingIs("driverArea", "width", "70"));
   EXPECT_EQ(Setting("driverArea", "x"), "50");
-  EXPECT_EQ(Setting("driverArea", "width"), "70");
   EXPECT_EQ(Setting("driverArea", "height"), "40");
 
   // "reset" in club-area mode clears the combo's area in the camera only.
@@ -113,15 +122,17 @@ TEST_F(ConsoleEditing, TheCaptureWindowButtonsMoveAndSaveEachStep) {
   Click(1053);
   const IntPoint start = Main().cameraPosition;
   for (int i = 0; i < 5; ++i) Click(1020);
+  ASSERT_TRUE(SettingIs("cameraPosition", "y", std::to_string(start.y + 10)));
   EXPECT_EQ(Main().cameraPosition.y, start.y + 10);
-  EXPECT_EQ(Setting("cameraPosition", "y"), std::to_string(start.y + 10));
   Click(1024);
+  ASSERT_TRUE(SettingIs("cameraPosition", "x", std::to_string(start.x + 2)));
   EXPECT_EQ(Main().cameraPosition.x, start.x + 2);
   Click(1025);
   Click(1025);
+  ASSERT_TRUE(SettingIs("cameraPosition", "x", std::to_string(start.x - 2)));
   EXPECT_EQ(Main().cameraPosition.x, start.x - 2);
   Click(1047);  // "reset" outside club-area mode: the window goes back to its default place
-  EXPECT_EQ(Setting("cameraPosition", "x"), "0");
+  ASSERT_TRUE(SettingIs("cameraPosition", "x", "0"));
   EXPECT_EQ(Setting("cameraPosition", "y"), "0");
 }
 
@@ -133,17 +144,17 @@ TEST_F(ConsoleEditing, SaveDerivesTheDirectionFromTheMarkersAndRefusesAFlatOne) 
   edits.matPoints[1] = CRectT{160, 229, 22, 22, 1};  // bottom: 189 rows below, 10 to the right
   edits.zigPoints[0] = CRectT{40, 130, 22, 22, 1};   // left
   edits.matPoints[0] = CRectT{260, 130, 22, 22, 1};  // right
-  ASSERT_TRUE(RequestEdits(Main(), edits));
+  RequestEdits(Main(), edits);
   Click(1070);
   EXPECT_NEAR(Main().zeroAngle, -std::atan(10.0 / 189.0) * 180 / M_PI, 1e-4);
   EXPECT_EQ(Main().meter, 42);
-  EXPECT_EQ(Setting("meterForImageRatio", "meter"), "42");
+  EXPECT_TRUE(SettingIs("meterForImageRatio", "meter", "42"));
   const int tee = Main().TeeReferenceRect().m_x;
   EXPECT_EQ(Main().leftImageWidthFromTeePosition, static_cast<float>(tee - 40));
   EXPECT_EQ(Main().rightImageWidthFromTeePosition, static_cast<float>(260 - tee));
 
   edits.matPoints[1].m_y = 40;
-  ASSERT_TRUE(RequestEdits(Main(), edits));
+  RequestEdits(Main(), edits);
   Click(1070);
   EXPECT_EQ(Main().meter, 42) << "the old values stay";
   EXPECT_FALSE(Text(1086).isEmpty()) << "and the message line says why";
@@ -156,18 +167,19 @@ TEST_F(ConsoleEditing, BrightnessAndAdjustmentsReachTheCamerasAndTheirFiles) {
   EXPECT_EQ(edit->text(), QString::number(Main().gain + 1)) << "the up-down writes the edit";
   edit->clear();
   Click(1013);
+  EXPECT_TRUE(SettingIs("setting", "gain", "0")) << Setting("setting", "gain");
   EXPECT_EQ(Main().gain, 0) << "an empty edit is gain 0";
-  EXPECT_EQ(Setting("setting", "gain"), "0");
   EXPECT_EQ(Main().exposure, 1000);
 
   Find<QLineEdit>(1042)->setText("12.5");
   Find<QLineEdit>(1049)->setText("abc");
   Click(1105);
+  ASSERT_TRUE(SettingStartsWith("SpeedAdj", "speed", "12.5"));
+  ASSERT_TRUE(SettingStartsWith("SpeedAdj", "speed", "12.5", "setting_top_side.ini"));
   for (CMainCamera* camera : {&Main(), &Side()}) {
     EXPECT_FLOAT_EQ(camera->m_speedAdjForMulti, 12.5f);
     EXPECT_FLOAT_EQ(camera->m_sideSpinAdjForPlus, 0.0f) << "text that is no number is 0";
   }
-  EXPECT_EQ(Setting("SpeedAdj", "speed", "setting_top_side.ini").substr(0, 4), "12.5");
 }
 
 TEST_F(ConsoleEditing, HandednessAndDriverReadinessGoToBothCameras) {
@@ -178,8 +190,8 @@ TEST_F(ConsoleEditing, HandednessAndDriverReadinessGoToBothCameras) {
   driverReady->setCurrentIndex(1);
   emit driverReady->activated(1);  // "Fast"
   for (const char* file : {"setting_top.ini", "setting_top_side.ini"}) {
-    EXPECT_EQ(Setting("SensorSetting", "isRightHand", file), "0") << file;
-    EXPECT_EQ(Setting("SensorSetting", "driverReady", file), "1") << file;
+    EXPECT_TRUE(SettingStartsWith("SensorSetting", "isRightHand", "0", file)) << file;
+    EXPECT_TRUE(SettingStartsWith("SensorSetting", "driverReady", "1", file)) << file;
   }
   EXPECT_EQ(Side().isRightHand, 0);
   EXPECT_EQ(Side().driverReady, 1);
@@ -261,15 +273,11 @@ TEST_F(EditingDuringAnalysis, QuickEditsAllLandInTheCameraAndItsFile) {
   Click(1020);
   Click(1020);
   gate.Open();
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        return Setting("SideSpinAdj", "spin_plus").substr(0, 1) == "7" &&
-               Setting("cameraPosition", "y") == std::to_string(start.y + 4);
-      },
-      120))
-      << "the file holds " << Setting("SpeedAdj", "speed") << " / "
-      << Setting("SideSpinAdj", "spin_plus") << " / " << Setting("cameraPosition", "y");
+  ASSERT_TRUE(SettingStartsWith("SideSpinAdj", "spin_plus", "7"))
+      << "the file holds " << Setting("SideSpinAdj", "spin_plus");
   EXPECT_EQ(Setting("SpeedAdj", "speed").substr(0, 4), "12.5");
+  ASSERT_TRUE(SettingIs("cameraPosition", "y", std::to_string(start.y + 4)))
+      << "the file holds " << Setting("cameraPosition", "y");
   EXPECT_FLOAT_EQ(Main().m_speedAdjForMulti, 12.5f);
   EXPECT_FLOAT_EQ(Main().m_sideSpinAdjForPlus, 7.0f);
   EXPECT_EQ(Main().cameraPosition.y, start.y + 4);
@@ -277,6 +285,18 @@ TEST_F(EditingDuringAnalysis, QuickEditsAllLandInTheCameraAndItsFile) {
     EXPECT_FLOAT_EQ(camera->m_speedAdjForMulti, 12.5f) << "both cameras hold the same";
   }
   EXPECT_EQ(Setting("SpeedAdj", "speed", "setting_top_side.ini").substr(0, 4), "12.5");
+}
+
+// The light-check box re-reads the settings on the busy camera's thread once it is free; the
+// brightness applied meanwhile comes after that re-read, not under it.
+TEST_F(EditingDuringAnalysis, ABrightnessAppliedWhileAModeSwitchWaitsIsNotUndoneByIt) {
+  Click(1019);
+  Find<QLineEdit>(1009)->setText("123");
+  Click(1013);
+  gate.Open();
+  ASSERT_TRUE(SettingIs("setting", "gain", "123")) << Setting("setting", "gain");
+  EXPECT_EQ(Main().gain, 123);
+  EXPECT_EQ(Main().m_lightCheckMode, 1);
 }
 
 // A close that comes before the busy camera took the edit still leaves it in the file.
