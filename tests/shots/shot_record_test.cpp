@@ -312,6 +312,29 @@ TEST(ShotLog, TextThatIsNoShotsLog) {
   }
 }
 
+// Whole-number fields beyond an int are no camera's or club point's.
+TEST(ShotLog, WholeNumbersBeyondAnIntAreNotRead) {
+  struct Case {
+    const char* line;
+    bool brightness, clubStart, clubEnd;
+  };
+  const Case cases[] = {
+      {"-> exp : 2147483647, gai : -2147483648, gam : 50 <-", true, false, false},
+      {"-> exp : 2147483648, gai : 312, gam : 50 <-", false, false, false},
+      {"-> exp : 1e30, gai : 312, gam : 50 <-", false, false, false},
+      {"-> side spin - startX : 3, startY : 4, endX : 176, endY : 153 <-", false, true, true},
+      {"-> side spin - startX : 3, startY : 99999999999, endX : 176, endY : 4e9 <-", false, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ShotLog log = ParseShotLog(c.line);
+    EXPECT_EQ(log.brightness.has_value(), c.brightness);
+    EXPECT_EQ(log.clubStart.has_value(), c.clubStart);
+    EXPECT_EQ(log.clubEnd.has_value(), c.clubEnd);
+  }
+}
+
 TEST(PrintableText, EscapesWhatWouldDriveATerminalAndCutsLongText) {
   struct Case {
     std::string text, escaped;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "text_cursor.h"
 
@@ -62,6 +63,17 @@ std::optional<double> Field(const std::string& line, const std::string& name) {
   const double value = std::strtod(start, &end);
   if (end == start || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+// A field the sensor writes as a whole number ("%d"), taken as an int; nothing when it does not
+// fit.
+std::optional<int> IntField(const std::string& line, const std::string& name) {
+  const auto value = Field(line, name);
+  if (!value || *value < std::numeric_limits<int>::min() ||
+      *value > std::numeric_limits<int>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int>(*value);
 }
 
 bool Starts(const std::string& line, const char* text) {
@@ -164,14 +176,14 @@ ShotLog ParseShotLog(const std::string& text) {
       ReadSideSpinWord("(Slice/Hook)", Field(line, "m_sideSpin"), log);
       slicehookPending = false;
     } else if (Starts(line, "-> side spin - startX")) {
-      const auto sx = Field(line, "startX"), sy = Field(line, "startY");
-      const auto ex = Field(line, "endX"), ey = Field(line, "endY");
+      const auto sx = IntField(line, "startX"), sy = IntField(line, "startY");
+      const auto ex = IntField(line, "endX"), ey = IntField(line, "endY");
       // A club point that was not found is logged as -1, -1.
-      if (sx && sy && *sx >= 0 && *sy >= 0) log.clubStart = PixelPoint{int(*sx), int(*sy)};
-      if (ex && ey && *ex >= 0 && *ey >= 0) log.clubEnd = PixelPoint{int(*ex), int(*ey)};
+      if (sx && sy && *sx >= 0 && *sy >= 0) log.clubStart = PixelPoint{*sx, *sy};
+      if (ex && ey && *ex >= 0 && *ey >= 0) log.clubEnd = PixelPoint{*ex, *ey};
     } else if (Starts(line, "-> exp : ")) {
-      const auto e = Field(line, "exp"), g = Field(line, "gai"), m = Field(line, "gam");
-      if (e && g && m) log.brightness = Brightness{int(*e), int(*g), int(*m)};
+      const auto e = IntField(line, "exp"), g = IntField(line, "gai"), m = IntField(line, "gam");
+      if (e && g && m) log.brightness = Brightness{*e, *g, *m};
     } else if (Starts(line, "-> HAngle Adj - HAngleTemp")) {
       log.sideHAngle = Field(line, "HAngleTopSide");
     } else if (line == "-> Empty Swing <-") {
