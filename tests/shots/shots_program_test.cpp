@@ -498,4 +498,28 @@ TEST_F(ShotsProgram, ARecordedPuttIsReportedAgainByTheCameraThatReportedIt) {
   }
 }
 
+// A record of the sensor's own shape whose log is one 30,000-digit result line: --all says which
+// record it passes by and why, re-analyses every other shot as before, and fails.
+TEST_F(ShotsProgram, AllGoesOnPastAnUnreadableRecordAndFails) {
+  TempDir copy;
+  const fs::path data = copy.path() / "data";
+  fs::copy(Data(), data, fs::copy_options::recursive);
+  const fs::path bad = data / "2026-1-1-0-0-0(TopMain)(S 1.00)(H 1.00)(V 1.00)";
+  fs::copy(Delivered().main, bad);
+  test_support::WriteBytes(
+      (bad / "log.txt").string(),
+      "-> result - m_speed : " + std::string(30000, '7') +
+          ", m_HAngle : 1, m_VAngle : 1, m_sideSpin : 1, m_backSpin : 1 <-\r\n");
+  const auto run = Shots("reanalyse --all " + Quoted(data) + " --settings " + Quoted(Round()));
+  EXPECT_EQ(run.status, 1) << Errors() << run.out;
+  EXPECT_NE(Errors().find(bad.string() + ": log.txt is unreadable: line 1 is 30085 bytes long"),
+            std::string::npos)
+      << Errors();
+  const auto rows = TableRows(run.out);
+  ASSERT_GE(rows.size(), 2u) << run.out;
+  EXPECT_EQ(rows.back().club, "putter") << run.out;
+  for (const TableRow& row : rows)
+    EXPECT_EQ(row.verdict.rfind("same as recorded", 0), 0u) << run.out;
+}
+
 }  // namespace
