@@ -8,13 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "camera/main_camera.h"
+#include "camera/process_end.h"
 #include "camera_test_support.h"
 #include "sim_control.h"
 #include "support/temp_dir.h"
@@ -237,6 +241,91 @@ TEST(CameraErrorTest, StopEndsTheThreadWhileEveryReadFails) {
   });
   ASSERT_TRUE(result.exited) << "signal " << result.signal;
   EXPECT_EQ(result.code, 0);
+}
+
+// Work registered for the process end, as an analysis run registers its shot record. Its
+// finisher writes which thread finished it: the one that registered it ("own") or another.
+struct RecordedWork {
+  std::thread::id registeredBy;
+  const char* path;
+};
+
+void WriteWhoFinished(void* work) {
+  const auto& recorded = *static_cast<RecordedWork*>(work);
+  WriteBytes(recorded.path, std::this_thread::get_id() == recorded.registeredBy ? "own" : "other");
+}
+
+// What the other camera's thread does with its run while this one fails.
+enum class OtherRun { kNone, kAtCheckPoints, kInCameraRead, kStuckElsewhere };
+
+struct ProcessEndCase {
+  const char* name;
+  OtherRun other;
+  bool callerHasRun;  // the failing thread itself is in a run (the main camera's side wait)
+  bool updater;
+  const char* finishedBy;  // "own", "other", or "" when the run must be left unfinished
+  bool unfinishedLine;     // the end logs that it did not wait for a run any longer
+};
+
+const ProcessEndCase kProcessEndCases[] = {
+    {"other_run_finishes_on_its_own_thread", OtherRun::kAtCheckPoints, false, true, "own", false},
+    {"other_run_held_by_a_camera_read_is_finished_for_it", OtherRun::kInCameraRead, false, true,
+     "other", false},
+    {"other_run_stuck_elsewhere_does_not_hold_the_restart", OtherRun::kStuckElsewhere, false, true,
+     "", true},
+    {"run_of_the_failing_thread_finishes_first", OtherRun::kNone, true, true, "own", false},
+    {"without_an_updater_the_run_goes_on", OtherRun::kAtCheckPoints, false, false, "", false},
+};
+
+TEST(CameraErrorTest, RunsInProgressFinishBeforeTheProcessEnds) {
+  for (const ProcessEndCase& c : kProcessEndCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("bin"));
+    if (c.updater) WriteStandInUpdater(dir.File("bin/UpdateKestrix"));
+
+    const ChildResult result = RunInChild([&] {
+      EnterChildSetting(dir, dir.File("bin"));
+      const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0 || ::dup2(err, STDERR_FILENO) < 0) return 91;
+      CMainCamera camera;
+      camera.SensorType = SENSOR_MAIN;
+
+      std::atomic<bool> otherStarted{false};
+      if (c.other != OtherRun::kNone) {
+        std::thread([&] {
+          RecordedWork work{std::this_thread::get_id(), "finished.txt"};
+          const process_end::WorkInProgress inProgress(&WriteWhoFinished, &work);
+          if (c.other == OtherRun::kInCameraRead) process_end::BeginBlockingCall();
+          otherStarted = true;
+          // Never ends on its own: only the end of the process stops it.
+          for (;;) {
+            if (c.other == OtherRun::kAtCheckPoints) process_end::ServeIfRequested();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }).detach();
+        if (!camera_test::WaitFor([&] { return otherStarted.load(); })) return 92;
+      }
+
+      RecordedWork own{std::this_thread::get_id(), "finished.txt"};
+      std::optional<process_end::WorkInProgress> inProgress;
+      if (c.callerHasRun) inProgress.emplace(&WriteWhoFinished, &own);
+      camera.CameraError(kCameraErrorRead);  // ends the process when the updater starts
+      return process_end::Requested() ? 93 : 0;
+    });
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.code, 0);
+
+    const bool finished = std::filesystem::exists(dir.File("finished.txt"));
+    EXPECT_EQ(finished ? ReadBytes(dir.File("finished.txt")) : std::string(), c.finishedBy);
+    const std::string debug = ReadBytes(dir.File("stderr.txt"));
+    EXPECT_EQ(debug.find("unfinished at the restart") != std::string::npos, c.unfinishedLine)
+        << debug;
+    if (c.updater) {
+      EXPECT_TRUE(camera_test::WaitFor(
+          [&] { return std::filesystem::exists(dir.File("updater_args.txt")); }, 10000));
+    }
+  }
 }
 
 }  // namespace
