@@ -90,8 +90,14 @@ bool TakeNewest(CMainCamera& camera) {
 // wanted one replaces it as a whole) and the wanted edit is carried out here.
 void ChangeAtOnce(CMainCamera& camera) {
   EditRequest& request = *camera.m_editRequest;
-  request.controlSlot =
-      request.middle.exchange(request.controlSlot, std::memory_order_acq_rel) & EditRequest::kIndex;
+  const uint8_t middle = request.middle.exchange(request.controlSlot, std::memory_order_acq_rel);
+  request.controlSlot = middle & EditRequest::kIndex;
+  // A thread that took the newest edit just before it ended is done with the camera's fields
+  // once it says so; the acquire also hands over whatever it changed before.
+  const bool takenByThread = (middle & EditRequest::kFresh) == 0;
+  while (request.taken.load(std::memory_order_acquire) != request.asked && takenByThread) {
+    platform::SleepMs(1);
+  }
   Apply(camera, request.wanted);
   request.taken.store(++request.asked, std::memory_order_release);
 }
