@@ -178,13 +178,17 @@ TEST_F(ConsoleScreens, TheLiveViewsAreWrittenForPeopleToLookAt) {
   for (const auto& mode : modes) {
     // As the installer switches: the mode's own points and controls come with it.
     QTest::mouseClick(Find<QCheckBox>(mode.box), Qt::LeftButton);
-    window->StatusTick();
     ASSERT_TRUE(WaitForCameraTime(600));
     // Game mode draws the box only while the ball is found (in the other modes the ball need not
     // be ready).
     if (mode.box == 1084) {
       ASSERT_TRUE(WaitFor([&] { return Main().m_watch.m_ballState == BALL_READY; }, 120));
     }
+    window->StatusTick();
+    // A view paints the picture the capture thread left after the view's last paint, which may
+    // be from before the switch: one paint to ask for a fresh picture, a few frames, the shot.
+    window->grab();
+    ASSERT_TRUE(WaitForCameraTime(20));
     shot = window->grab().toImage();
     ASSERT_TRUE(shot.save(folder + "/console_" + mode.name + ".png")) << mode.name;
   }
