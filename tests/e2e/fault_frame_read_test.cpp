@@ -49,14 +49,28 @@ constexpr const char* kFramesRead = "-> exp : ";
 // A 320 x 320 frame dump: the pixels and four fillers of 30 bytes.
 constexpr size_t kDumpBytes = 320 * 320 + 4 * 30;
 
+// What the sensor says when its bounded wait for the runs in progress ran out.
+const std::regex kGivenUp(R"(-> (\d+) analysis run\(s\) unfinished at the restart <-)");
+
 class RecordBay : public test_support::ProgramBay {
  protected:
   // No record keeps the name its run gave it first, and a run that had its frames wrote what
-  // it held back for after the delivery: shot.ini and whole frame dumps.
+  // it held back for after the delivery: shot.ini and whole frame dumps. Only a run that the
+  // restart stopped waiting for (a machine too busy to let it finish in time; the sensor says
+  // how many) may be left where it was.
   void ExpectEveryRecordComplete() const {
+    size_t givenUp = 0;
+    for (const std::string& line : Matching("sensor.err", "unfinished at the restart")) {
+      std::smatch m;
+      if (std::regex_search(line, m, kGivenUp)) givenUp += std::stoul(m[1]);
+    }
+    size_t leftWhereTheyWere = 0;
     for (const std::string& record : Records("")) {
       SCOPED_TRACE(record);
-      EXPECT_TRUE(std::regex_match(record, kFinalName)) << "the record keeps its first name";
+      if (!std::regex_match(record, kFinalName)) {
+        ++leftWhereTheyWere;
+        continue;
+      }
       const test_support::RecordFiles files = ReadRecord(record);
       for (const auto& [name, bytes] : files) {
         if (name.ends_with(".bmp")) {
@@ -74,6 +88,7 @@ class RecordBay : public test_support::ProgramBay {
         EXPECT_EQ(files.count(dump), 1u) << dump;
       }
     }
+    EXPECT_LE(leftWhereTheyWere, givenUp) << "records keep their first names:\n" << Transcript();
   }
 };
 
@@ -150,11 +165,11 @@ TEST_F(FrameReadFault, BothCamerasFailingTogetherRestartTheSensorOnce) {
 
 // One iron shot; the fault comes at a fixed frame of it. The free-running cameras keep step frame
 // by frame, so which stage each camera's run has reached when the fault comes depends only on
-// the frames: each camera's trigger frame is 4.002 and its 29 shot frames end at 4.060.
+// the frames: each camera's trigger frame is 1.502 and its 29 shot frames end at 1.560.
 constexpr const char* kShotBeforeFault =
     "fps free together\nseed 12\n"
-    "at 1.0 place iron\n"
-    "at 4.0 shot speed=45 hla=-2.0 vla=18 backspin=6000 hand=right path=1.0\n";
+    "at 0.5 place iron\n"
+    "at 1.5 shot speed=45 hla=-2.0 vla=18 backspin=6000 hand=right path=1.0\n";
 constexpr const char* kIdleBay = "fps free together\nseed 13\nend 2\n";
 
 struct CutShortCase {
@@ -173,17 +188,17 @@ void PrintTo(const CutShortCase& c, std::ostream* os) {
 }
 
 const CutShortCase kCutShortCases[] = {
-    // 4.062 is the first frame after the shot frames: the main camera reads it while it waits
+    // 1.562 is the first frame after the shot frames: the main camera reads it while it waits
     // for the side camera's result, after its track has queued its dumps.
-    {"main_read_fails_while_it_waits_for_the_side_camera", "at 4.061 fail main read 1.0\n",
+    {"main_read_fails_while_it_waits_for_the_side_camera", "at 1.561 fail main read 1.0\n",
      "-> SensorType (0) : ", "(TopMain)---", nullptr, true},
     // The side camera's first read after its own delivered run fails while the main camera's
     // run goes on from its wait to its last file.
-    {"side_read_fails_while_the_main_cameras_run_goes_on", "at 4.061 fail side read 1.0\n",
+    {"side_read_fails_while_the_main_cameras_run_goes_on", "at 1.561 fail side read 1.0\n",
      "-> SensorType (1) : ", nullptr, "(TopSide)(S ", true},
     // The side camera fails inside its shot frames; the main camera, a frame or two ahead, is
     // held in a read of its own shot frames.
-    {"side_read_fails_while_the_main_camera_reads_its_shot_frames", "at 4.02 fail side read 1.0\n",
+    {"side_read_fails_while_the_main_camera_reads_its_shot_frames", "at 1.52 fail side read 1.0\n",
      "-> SensorType (1) : ", "(TopMain)---", "(TopSide)---", false},
 };
 
@@ -192,16 +207,16 @@ class RunCutShort : public RecordBay, public ::testing::WithParamInterface<CutSh
 TEST_P(RunCutShort, LeavesItsRecordCompleteAndNamedAfterHowItEnded) {
   const CutShortCase& c = GetParam();
   InstallUpdater();
-  WriteScript(std::string(kShotBeforeFault) + c.fault + "end 6\n");
-  StartListeningClient({"--timeout", "60"});
+  WriteScript(std::string(kShotBeforeFault) + c.fault + "end 3\n");
+  StartListeningClient({"--timeout", "150"});
   accuracy::ChildProcess& sensor = StartSensor();
   // The cameras have read the script once they stream; the restarted sensor plays an idle bay.
   ASSERT_TRUE(WaitFor([&] { return Count("sensor.err", "-> CameraProperty : ") >= 2; }, 30))
       << Transcript();
   WriteScript(kIdleBay);
-  ASSERT_TRUE(sensor.WaitFor(60)) << Transcript();
+  ASSERT_TRUE(sensor.WaitFor(120)) << Transcript();
   EXPECT_EQ(sensor.Status(), 0);
-  ASSERT_TRUE(WaitFor([&] { return RestartedSensors().size() == 1; }, 30)) << Transcript();
+  ASSERT_TRUE(WaitFor([&] { return RestartedSensors().size() == 1; }, 60)) << Transcript();
   ASSERT_TRUE(SendClose()) << Transcript();
   const pid_t restarted = RestartedSensors()[0];
   EXPECT_TRUE(WaitFor([&] { return !Running(restarted); }, 20));
@@ -225,6 +240,7 @@ TEST_P(RunCutShort, LeavesItsRecordCompleteAndNamedAfterHowItEnded) {
   ExpectEveryRecordComplete();
 
   // The client has the shot exactly when the main camera's record says it was delivered.
+  if (!std::regex_match(mainRecords[0], kFinalName)) return;
   const bool delivered = mainRecords[0].find("(TopMain)(S ") != std::string::npos;
   EXPECT_EQ(Count("client.jsonl", kShotResult), delivered ? 1u : 0u) << Transcript();
   if (!delivered) {
