@@ -64,7 +64,8 @@ struct RecordView {
 std::vector<RecordView> ReadRecords(const fs::path& data) {
   static const std::regex kClubType(R"(\[clubType\]\r?\ntype=(-?\d+))");
   std::vector<RecordView> records;
-  for (const auto& entry : fs::directory_iterator(data)) {
+  std::error_code ec;  // a session that was not recorded has no records
+  for (const auto& entry : fs::directory_iterator(data, ec)) {
     const std::string name = entry.path().filename().string();
     if (name == "club_path") continue;
     RecordView r;
