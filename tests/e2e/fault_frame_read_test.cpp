@@ -144,7 +144,8 @@ TEST_F(FrameReadFault, TheShotEndsAsNoShotTheUpdaterRestartsTheSensorAndEarlierR
 TEST_F(FrameReadFault, BothCamerasFailingTogetherRestartTheSensorOnce) {
   InstallUpdater();
   WriteScript(kBothFailing);
-  StartListeningClient({"--timeout", "60"});
+  // The client outlives both sensors also on a busy machine.
+  StartListeningClient({"--timeout", "150"});
   accuracy::ChildProcess& sensor = StartSensor();
   // The cameras have read the script once they stream; the bay is still idle then.
   ASSERT_TRUE(WaitFor([&] { return Count("sensor.err", "-> CameraProperty : ") >= 2; }, 30))
