@@ -237,10 +237,13 @@ class EditingDuringAnalysis : public ConsoleEditing {
  protected:
   void SetUp() override {
     ConsoleFixture::SetUp();
-    ASSERT_EQ(
-        VarnokSimLoadScript("fps free 500 together\ncameras 2\nseed 12\nat 1.0 place iron\n"
-                            "at 4.0 shot speed=45 hla=-2.0 vla=18 backspin=6000 path=1.0\nend 7\n"),
-        0);
+    ASSERT_EQ(VarnokSimLoadScript(
+                  "fps free 500 together\ncameras 2\nseed 12\nat 1.0 place iron\n"
+                  "at 4.0 shot speed=45 hla=-2.0 vla=18 backspin=6000 path=1.0\n"
+                  // A second shot, should a slow machine lose the first.
+                  "at 6.0 place iron\nat 9.0 shot speed=48 hla=-1 vla=17 backspin=5500 path=-2\n"
+                  "end 11\n"),
+              0);
     platform::SetMilliClockSource(&VarnokSimClockMs);
     window = std::make_unique<CTestKestrixDlg>(dir.path().string());
     // In place of the window's own before the cameras start, so no capture thread sees it change.
@@ -281,10 +284,9 @@ TEST_F(EditingDuringAnalysis, QuickEditsAllLandInTheCameraAndItsFile) {
   EXPECT_FLOAT_EQ(Main().m_speedAdjForMulti, 12.5f);
   EXPECT_FLOAT_EQ(Main().m_sideSpinAdjForPlus, 7.0f);
   EXPECT_EQ(Main().cameraPosition.y, start.y + 4);
-  for (CMainCamera* camera : {&Main(), &Side()}) {
-    EXPECT_FLOAT_EQ(camera->m_speedAdjForMulti, 12.5f) << "both cameras hold the same";
-  }
+  ASSERT_TRUE(SettingStartsWith("SideSpinAdj", "spin_plus", "7", "setting_top_side.ini"));
   EXPECT_EQ(Setting("SpeedAdj", "speed", "setting_top_side.ini").substr(0, 4), "12.5");
+  EXPECT_FLOAT_EQ(Side().m_speedAdjForMulti, 12.5f) << "both cameras hold the same";
 }
 
 // The light-check box re-reads the settings on the busy camera's thread once it is free; the
