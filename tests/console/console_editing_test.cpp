@@ -42,6 +42,12 @@ class ConsoleEditing : public ConsoleFixture {
     return WaitFor([&] { return Setting(section, key) == value; }, 60);
   }
   void Click(int id) { QTest::mouseClick(Find<QWidget>(id), Qt::LeftButton); }
+  // A mode box, and the wait until the main camera has switched (its points and areas are
+  // re-read on its capture thread, which a loaded machine may not reach within the window's wait).
+  void ClickMode(int box) {
+    Click(box);
+    ASSERT_TRUE(WaitFor([this] { return CameraHoldsRequests(Main()); }, 60));
+  }
   // A client point of the main camera's view.
   QPoint InView(int x, int y) const { return window->ViewOrigin(0) + QPoint(x, y); }
   bool Shown(int id) const { return Find<QWidget>(id)->isVisible(); }
@@ -62,7 +68,7 @@ TEST_F(ConsoleEditing, EachModeShowsItsControlsAndSetsTheCamerasFlags) {
                                     1039, 1081, 1082, 1058, 1009, 1043};
   for (const auto& mode : modes) {
     SCOPED_TRACE(mode.box);
-    Click(mode.box);
+    ClickMode(mode.box);
     for (int id : {1019, 1053, 1072, 1084}) {
       EXPECT_EQ(Find<QCheckBox>(id)->isChecked(), id == mode.box) << id;
     }
@@ -75,7 +81,7 @@ TEST_F(ConsoleEditing, EachModeShowsItsControlsAndSetsTheCamerasFlags) {
     EXPECT_EQ(Side().m_lightCheckMode, 0) << "the other camera keeps its mode";
   }
   // The light check watches the iron mat.
-  Click(1019);
+  ClickMode(1019);
   EXPECT_EQ(Find<QComboBox>(1017)->currentText(), "Iron");
   EXPECT_EQ(Main().m_clubType, CLUB_IRON);
   EXPECT_EQ(Side().m_clubType, CLUB_IRON);
@@ -83,14 +89,14 @@ TEST_F(ConsoleEditing, EachModeShowsItsControlsAndSetsTheCamerasFlags) {
 
 // A mode box clicked again re-reads the settings: a moved point that was not saved goes back.
 TEST_F(ConsoleEditing, AModeClickedAgainDropsWhatWasNotSaved) {
-  Click(1053);
+  ClickMode(1053);
   const OperatorEdits before = CurrentEdits(Main());
   const CRectT top = before.zigPoints[3];
   QTest::mouseClick(window.get(), Qt::LeftButton, {}, InView(top.m_x + 2, top.m_y + 2));
   EXPECT_EQ(CurrentEdits(Main()).zigPoints[3].m_enabled, 2) << "picked";
   QTest::mouseClick(window.get(), Qt::LeftButton, {}, InView(top.m_x - 60, top.m_y + 40));
   EXPECT_NE(CurrentEdits(Main()).zigPoints[3].m_x, top.m_x) << "moved";
-  Click(1053);
+  ClickMode(1053);
   EXPECT_TRUE(Find<QCheckBox>(1053)->isChecked());
   EXPECT_EQ(CurrentEdits(Main()).zigPoints[3], top);
 }
@@ -98,7 +104,7 @@ TEST_F(ConsoleEditing, AModeClickedAgainDropsWhatWasNotSaved) {
 // A club area dragged in the view lands in the camera; "apply" saves it. A drag up or left
 // of its start leaves the size alone.
 TEST_F(ConsoleEditing, AClubAreaDraggedAndAppliedLandsInTheSettingsFile) {
-  Click(1072);
+  ClickMode(1072);
   QTest::mousePress(window.get(), Qt::LeftButton, {}, InView(50, 60));
   QTest::mouseMove(window.get(), InView(40, 50));
   const CRectT started = CurrentEdits(Main()).driverArea;
@@ -119,7 +125,7 @@ TEST_F(ConsoleEditing, AClubAreaDraggedAndAppliedLandsInTheSettingsFile) {
 }
 
 TEST_F(ConsoleEditing, TheCaptureWindowButtonsMoveAndSaveEachStep) {
-  Click(1053);
+  ClickMode(1053);
   const IntPoint start = Main().cameraPosition;
   for (int i = 0; i < 5; ++i) Click(1020);
   ASSERT_TRUE(SettingIs("cameraPosition", "y", std::to_string(start.y + 10)));
@@ -138,7 +144,7 @@ TEST_F(ConsoleEditing, TheCaptureWindowButtonsMoveAndSaveEachStep) {
 
 // "save" turns the markers into the zero angle and the scale; markers on one row are refused.
 TEST_F(ConsoleEditing, SaveDerivesTheDirectionFromTheMarkersAndRefusesAFlatOne) {
-  Click(1053);
+  ClickMode(1053);
   OperatorEdits edits = CurrentEdits(Main());
   edits.zigPoints[3] = CRectT{150, 40, 22, 22, 1};   // top
   edits.matPoints[1] = CRectT{160, 229, 22, 22, 1};  // bottom: 189 rows below, 10 to the right
@@ -161,7 +167,7 @@ TEST_F(ConsoleEditing, SaveDerivesTheDirectionFromTheMarkersAndRefusesAFlatOne) 
 }
 
 TEST_F(ConsoleEditing, BrightnessAndAdjustmentsReachTheCamerasAndTheirFiles) {
-  Click(1019);
+  ClickMode(1019);
   auto* edit = Find<QLineEdit>(1009);
   Find<QSpinBox>(1043)->stepUp();
   EXPECT_EQ(edit->text(), QString::number(Main().gain + 1)) << "the up-down writes the edit";
