@@ -252,9 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // started at 100: the first strike 2 session seconds later at the unknown pace of 50
         CloseCase{"NothingLoggedYet", {100, 0, 0, -1e300, 0, false}, 210},
-        // the first logged at 103; the second 3 session seconds later
-        CloseCase{"BetweenStrikesOnAFastMachine", {100, 1, 103, 103.5, 0.5, false}, 125},
-        CloseCase{"BetweenStrikesOnABusyMachine", {100, 1, 103, 103.5, 7, false}, 176},
+        // the first logged at 103, answered at 103.5; the second 3 session seconds later
+        CloseCase{"BetweenStrikesOnAFastMachine", {100, 1, 103, 103.5, 0.5, false}, 125.5},
+        CloseCase{"BetweenStrikesOnABusyMachine", {100, 1, 103, 103.5, 7, false}, 176.5},
+        // the next ball reported ready at 110: the session goes on, however slowly
+        CloseCase{"ABallReadySinceTheLastStrike", {100, 1, 103, 110, 0.5, false}, 132},
         CloseCase{"AllLoggedAndAnswered", {100, 2, 106, 106.5, 1, true}, 109.5},
         CloseCase{"AnsweredOnABusyMachine", {100, 2, 106, 106.5, 7, true}, 120.5},
         CloseCase{"AllLoggedOneUnanswered", {100, 2, 106, 105, 1, false}, 136},

@@ -38,9 +38,12 @@ double FreeRunCloseAt(const std::vector<double>& strikeTimes, double endTime,
     return lastNews +
            std::max(timing.deliveryWaitSeconds, timing.deliveryWaitSession * progress.pace);
   }
-  // The next strike is due one session gap after the latest logged one.
+  // The next strike is due one session gap after the latest logged one. A message of the sensor
+  // since then (the next ball ready) shows the session still going, however much slower the
+  // machine has become: the wait counts from it.
   const bool anyLogged = progress.truthLines > 0;
-  const double since = anyLogged ? progress.lastTruthAt : progress.sensorStartedAt;
+  const double since =
+      std::max(anyLogged ? progress.lastTruthAt : progress.sensorStartedAt, progress.lastMessageAt);
   const double from = anyLogged ? strikeTimes[progress.truthLines - 1] : 0.0;
   const double gap = std::max(0.0, strikeTimes[progress.truthLines] - from);
   const double pace = progress.pace > 0
