@@ -162,9 +162,7 @@ TEST_F(ConsoleScreens, TheLiveViewsAreWrittenForPeopleToLookAt) {
   // Free-running: a loaded machine delivers every frame late, but it drops none, so the watch
   // keeps the ball it found.
   Start("fps free 500 together\ncameras 2\nseed 3\nat 0.2 place iron\nend 60\n");
-  window->setWindowState(Qt::WindowNoState);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(ShowWindow());
   ASSERT_TRUE(WaitFor([&] { return Main().m_watch.m_ballState == BALL_READY; }, 120));
   // A full second of frames on both cameras for the read-outs.
   ASSERT_TRUE(WaitForCameraTime(1500));

@@ -37,9 +37,7 @@ class ClientClub : public ConsoleFixture {
   void SetUp() override {
     ConsoleFixture::SetUp();
     Start("fps free\ncameras 2\n");
-    window->setWindowState(Qt::WindowNoState);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(ShowWindow());
     ASSERT_TRUE(window->core().ListeningToClient());
   }
 

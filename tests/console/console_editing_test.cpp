@@ -22,9 +22,7 @@ class ConsoleEditing : public ConsoleFixture {
   void SetUp() override {
     ConsoleFixture::SetUp();
     Start("fps free\ncameras 2\n");
-    window->setWindowState(Qt::WindowNoState);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(ShowWindow());
   }
   std::string Setting(const char* section, const char* key, const char* file = "setting_top.ini") {
     char value[64] = {};
@@ -255,9 +253,7 @@ class EditingDuringAnalysis : public ConsoleEditing {
     // In place of the window's own before the cameras start, so no capture thread sees it change.
     window->core().SetRecordObserver(&AnalysisGate::OnRecord, &gate);
     window->Initialise();
-    window->setWindowState(Qt::WindowNoState);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(ShowWindow());
     ASSERT_TRUE(WaitFor([this] { return gate.Held(); }, 120)) << "no shot analysed";
   }
   void TearDown() override {

@@ -163,9 +163,7 @@ TEST_F(ConsoleStartup, EveryCloseStopsBothCamerasFirst) {
     SCOPED_TRACE(path.name);
     test_support::WriteBytes(dir.File("putter.txt"), "");
     Start(kIdleBay);
-    window->setWindowState(Qt::WindowNoState);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(ShowWindow());
     ASSERT_TRUE(window->core().BothCapturing());
     ASSERT_TRUE(window->core().ListeningToClient());
     path.close(*window);

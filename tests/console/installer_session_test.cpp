@@ -15,9 +15,7 @@ class InstallerSession : public test_support::ConsoleFixture {
  protected:
   void StartBay(const std::string& script) {
     Start(script);
-    window->setWindowState(Qt::WindowNoState);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(ShowWindow());
   }
   void Click(int id) { QTest::mouseClick(Find<QWidget>(id), Qt::LeftButton); }
   void ClickView(QPoint pixel) {

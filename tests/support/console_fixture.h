@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QString>
+#include <QTest>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -47,6 +48,13 @@ class ConsoleFixture : public ::testing::Test {
     }
     window = std::make_unique<CTestKestrixDlg>(dir.path().string());
     window->Initialise();
+  }
+
+  // The window restored and on screen, as the operator's password leaves it.
+  bool ShowWindow() {
+    window->setWindowState(Qt::WindowNoState);
+    window->show();
+    return QTest::qWaitForWindowExposed(window.get());
   }
 
   template <typename Widget = QLabel>
