@@ -28,7 +28,6 @@ RampOutcome LightCheckRamp::Step(CMainCamera& camera) {
   if (AllMatPointsPass(camera)) {
     counter_ += kPassRaise;
     camera.ApplyGain(counter_);
-    camera.WriteSettings();
     running_ = false;
     last_ = RampOutcome::kChanged;
     return last_;

@@ -7,8 +7,10 @@
 class CMainCamera;
 
 enum class RampOutcome {
-  kStepping,      // another step is due
-  kChanged,       // the mat points passed; the gain is applied and saved
+  kStepping,  // another step is due
+  // The mat points passed; the gain is applied, and the caller saves it once the camera holds
+  // every edit asked of it (the settings file holds them all).
+  kChanged,
   kCannotChange,  // the ceiling was reached; the last applied gain stays, nothing is saved
 };
 

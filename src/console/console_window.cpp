@@ -12,6 +12,7 @@
 
 #include "console/adjustment_fields.h"
 #include "console/app_icon.h"
+#include "console/camera_settings_save.h"
 #include "console/camera_view.h"
 #include "console/control_ids.h"
 #include "console/data_cleanup.h"
@@ -271,6 +272,7 @@ void CTestKestrixDlg::LightCheckTick(int index) {
   CMainCamera& camera = Camera(index);
   CameraControls& c = controls_.cameras[index];
   const RampOutcome outcome = ramps_[index].Step(camera);
+  if (outcome == RampOutcome::kChanged) console::SaveCameraSettings(this, camera);
   if (outcome != RampOutcome::kCannotChange) c.brightness->setText(Number(camera.gain));
   if (outcome == RampOutcome::kStepping) lightCheckTimers_[index].start(LightCheckRamp::kStepMs);
   c.message->setText(LightCheckRamp::Message(outcome));
