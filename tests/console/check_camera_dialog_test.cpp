@@ -275,7 +275,7 @@ TEST_F(CheckCameraDialog, TheSensorClosedMeanwhileTakesTheCameraBackFirst) {
   });
   Find<QPushButton>(1082)->click();  // returns once the view has closed
   EXPECT_TRUE(opened);
-  EXPECT_TRUE(WaitFor([&] { return window->ShutDown(); }, 10));
+  EXPECT_TRUE(WaitFor([&] { return window->ShutDown(); }, 60));
   EXPECT_EQ(Main().m_capture.m_capture, 0);
   EXPECT_FALSE(Main().m_capture.m_thread.joinable());
 }

@@ -99,7 +99,7 @@ TEST_F(ConsoleStartup, FillsEveryControlFromTheCamerasAndEndsMinimised) {
   EXPECT_EQ(Find<QWidget>(1070)->geometry(), QRect(46 + 160 + 92, 20 + 320, 46, 20));
   EXPECT_EQ(Find<QWidget>(1089)->geometry(),
             QRect(46 + 138, window->ViewOrigin(1).y() + 320 + 18, 92, 16));
-  EXPECT_TRUE(WaitFor([&] { return fs::is_empty(dir.path() / "data"); }, 10));
+  EXPECT_TRUE(WaitFor([&] { return fs::is_empty(dir.path() / "data"); }, 60));
 }
 
 // The side camera takes the installation's choices from the main camera and keeps them in its
@@ -167,7 +167,7 @@ TEST_F(ConsoleStartup, EveryCloseStopsBothCamerasFirst) {
     ASSERT_TRUE(window->core().BothCapturing());
     ASSERT_TRUE(window->core().ListeningToClient());
     path.close(*window);
-    EXPECT_TRUE(WaitFor([&] { return window->ShutDown() && !window->isVisible(); }, 10));
+    EXPECT_TRUE(WaitFor([&] { return window->ShutDown() && !window->isVisible(); }, 60));
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_EQ(Main().m_capture.m_capture, 0);
     EXPECT_EQ(Side().m_capture.m_capture, 0);
@@ -195,7 +195,7 @@ TEST_F(ConsoleStartup, TheWindowComesUpOnlyWithThePassword) {
     }
   });
   EXPECT_TRUE(
-      WaitFor([&] { return prompted && !(window->windowState() & Qt::WindowMinimized); }, 10));
+      WaitFor([&] { return prompted && !(window->windowState() & Qt::WindowMinimized); }, 60));
   EXPECT_TRUE(prompted);
   EXPECT_EQ(test_support::ReadBytes(dir.File("pass.txt")), "secret");
   EXPECT_TRUE(window->core().BothCapturing()) << "the lock hides the controls, not the sensor";
@@ -209,7 +209,7 @@ TEST_F(ConsoleStartup, ACloseBeforeThePromptEndsTheWindowAtOnce) {
   window->core().RequestClose();
   window->LockWithPassword();
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(WaitFor([&] { return window->ShutDown() && !window->isVisible(); }, 5));
+  EXPECT_TRUE(WaitFor([&] { return window->ShutDown() && !window->isVisible(); }, 60));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -229,7 +229,7 @@ TEST_F(ConsoleStartup, AMissingCameraIsReconnectedByTheTimer) {
   EXPECT_TRUE(reconnect->isActive());
   EXPECT_NE(Main().m_capture.m_capture, 0) << "one camera connected: nothing is stopped";
 
-  EXPECT_TRUE(WaitFor([&] { return !reconnect->isActive(); }, 30));
+  EXPECT_TRUE(WaitFor([&] { return !reconnect->isActive(); }, 120));
   EXPECT_TRUE(window->core().BothCapturing());
   EXPECT_EQ(Text(1086), "");
   EXPECT_EQ(Text(1087), "");

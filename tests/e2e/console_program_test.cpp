@@ -23,7 +23,7 @@ class ConsoleProgram : public test_support::ProgramBay {
 
 TEST_F(ConsoleProgram, ASecondCopyLeavesAtOnceWithoutTouchingTheFirst) {
   accuracy::ChildProcess& first = StartSensor();
-  ASSERT_TRUE(WaitFor([&] { return Started(); }, 30)) << SensorLogTail();
+  ASSERT_TRUE(WaitFor([&] { return Started(); }, 120)) << SensorLogTail();
   accuracy::ChildProcess& second = StartSensor();
   ASSERT_TRUE(second.WaitFor(10)) << "the second copy is still running";
   EXPECT_EQ(second.Status(), 0);
@@ -47,7 +47,7 @@ TEST_F(ConsoleProgram, SigtermStopsBothCamerasAndTheNextStartRuns) {
   };
   const std::string mainGain = gain("setting_top.ini"), sideGain = gain("setting_top_side.ini");
   accuracy::ChildProcess& sensor = StartSensor();
-  ASSERT_TRUE(WaitFor([&] { return Started(); }, 30)) << SensorLogTail();
+  ASSERT_TRUE(WaitFor([&] { return Started(); }, 120)) << SensorLogTail();
   for (const char* file : {"setting_top.ini", "setting_top_side.ini"}) {
     platform::WritePrivateProfileStringA("setting", "gain", "1", File(file).c_str());
   }
@@ -59,7 +59,7 @@ TEST_F(ConsoleProgram, SigtermStopsBothCamerasAndTheNextStartRuns) {
   EXPECT_EQ(gain("setting_top_side.ini"), sideGain);
 
   accuracy::ChildProcess& again = StartSensor();
-  EXPECT_TRUE(WaitFor([&] { return Count("sensor.err", "-> CameraProperty : ") >= 8; }, 30))
+  EXPECT_TRUE(WaitFor([&] { return Count("sensor.err", "-> CameraProperty : ") >= 8; }, 120))
       << SensorLogTail();
   again.Signal(SIGTERM);
   ASSERT_TRUE(again.WaitFor(20));

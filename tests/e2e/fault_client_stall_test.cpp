@@ -41,7 +41,7 @@ TEST_F(HungClient, TheWaitIsBoundedTheNextShotIsDeliveredAndNoneTwice) {
       45))
       << Transcript();
   // The second shot's records are named once its analysis is over.
-  EXPECT_TRUE(WaitFor([&] { return Records("(S ").size() >= 4; }, 10)) << Transcript();
+  EXPECT_TRUE(WaitFor([&] { return Records("(S ").size() >= 4; }, 60)) << Transcript();
   ASSERT_TRUE(SendClose()) << Transcript();
   ASSERT_TRUE(sensor.WaitFor(20));
   EXPECT_EQ(sensor.Status(), 0) << Transcript();

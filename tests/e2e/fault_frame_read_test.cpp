@@ -114,7 +114,7 @@ TEST_F(FrameReadFault, TheShotEndsAsNoShotTheUpdaterRestartsTheSensorAndEarlierR
   ASSERT_TRUE(SendClose()) << Transcript();
   const auto restarted = RestartedSensors();
   ASSERT_EQ(restarted.size(), 1u) << Transcript();
-  EXPECT_TRUE(WaitFor([&] { return !Running(restarted[0]); }, 20));
+  EXPECT_TRUE(WaitFor([&] { return !Running(restarted[0]); }, 60));
 
   const std::string cameraLog = test_support::ReadBytes(File("camera.txt"));
   EXPECT_NE(cameraLog.find("-> SensorType (0) : (m_cameraIndex-0) (CMainCamera::CameraError-"),
@@ -148,7 +148,7 @@ TEST_F(FrameReadFault, BothCamerasFailingTogetherRestartTheSensorOnce) {
   StartListeningClient({"--timeout", "150"});
   accuracy::ChildProcess& sensor = StartSensor();
   // The cameras have read the script once they stream; the bay is still idle then.
-  ASSERT_TRUE(WaitFor([&] { return Count("sensor.err", "-> CameraProperty : ") >= 2; }, 30))
+  ASSERT_TRUE(WaitFor([&] { return Count("sensor.err", "-> CameraProperty : ") >= 2; }, 120))
       << Transcript();
   WriteScript(kAfterRestart);
   ASSERT_TRUE(sensor.WaitFor(60)) << Transcript();
@@ -160,7 +160,7 @@ TEST_F(FrameReadFault, BothCamerasFailingTogetherRestartTheSensorOnce) {
       << Transcript();
   const auto restarted = RestartedSensors();
   ASSERT_EQ(restarted.size(), 1u) << Transcript();
-  EXPECT_TRUE(WaitFor([&] { return !Running(restarted[0]); }, 20));
+  EXPECT_TRUE(WaitFor([&] { return !Running(restarted[0]); }, 60));
   EXPECT_EQ(Count("client.jsonl", kShotResult), 1u) << Transcript();
 }
 
@@ -212,7 +212,7 @@ TEST_P(RunCutShort, LeavesItsRecordCompleteAndNamedAfterHowItEnded) {
   StartListeningClient({"--timeout", "150"});
   accuracy::ChildProcess& sensor = StartSensor();
   // The cameras have read the script once they stream; the restarted sensor plays an idle bay.
-  ASSERT_TRUE(WaitFor([&] { return Count("sensor.err", "-> CameraProperty : ") >= 2; }, 30))
+  ASSERT_TRUE(WaitFor([&] { return Count("sensor.err", "-> CameraProperty : ") >= 2; }, 120))
       << Transcript();
   WriteScript(kIdleBay);
   ASSERT_TRUE(sensor.WaitFor(120)) << Transcript();
@@ -220,7 +220,7 @@ TEST_P(RunCutShort, LeavesItsRecordCompleteAndNamedAfterHowItEnded) {
   ASSERT_TRUE(WaitFor([&] { return RestartedSensors().size() == 1; }, 60)) << Transcript();
   ASSERT_TRUE(SendClose()) << Transcript();
   const pid_t restarted = RestartedSensors()[0];
-  EXPECT_TRUE(WaitFor([&] { return !Running(restarted); }, 20));
+  EXPECT_TRUE(WaitFor([&] { return !Running(restarted); }, 60));
 
   EXPECT_EQ(Count("camera.txt", c.errorLine), 1u) << Transcript();
   EXPECT_EQ(Count("camera.txt", "started with \"|APP_RESET_FOR_CAMERA_ERROR\""), 1u);

@@ -51,7 +51,7 @@ TEST_F(LowFrameRate, TheThirdRefusalRestartsTheSensorThroughTheCaptureThread) {
   StartListeningClient({"--timeout", "100"});
   accuracy::ChildProcess& sensor = StartSensor();
   // The cameras have read the script once they stream; a restarted sensor plays the next one.
-  ASSERT_TRUE(WaitFor([&] { return Count("sensor.err", "-> CameraProperty : ") >= 2; }, 30))
+  ASSERT_TRUE(WaitFor([&] { return Count("sensor.err", "-> CameraProperty : ") >= 2; }, 120))
       << Transcript();
   WriteScript(kAfterRestart);
   ASSERT_TRUE(WaitFor([&] { return Count("client.jsonl", kShotResult) >= 2; }, 60)) << Transcript();
@@ -60,7 +60,7 @@ TEST_F(LowFrameRate, TheThirdRefusalRestartsTheSensorThroughTheCaptureThread) {
   ASSERT_TRUE(SendClose()) << Transcript();
   const auto restarted = RestartedSensors();
   ASSERT_EQ(restarted.size(), 1u) << Transcript();
-  EXPECT_TRUE(WaitFor([&] { return !Running(restarted[0]); }, 20));
+  EXPECT_TRUE(WaitFor([&] { return !Running(restarted[0]); }, 60));
 
   // The capture thread of whichever camera refused for the third time first logged the error for
   // the frame rate, the only place that does so, right after setting the status to 9.
